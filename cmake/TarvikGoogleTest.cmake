@@ -1,0 +1,21 @@
+# GoogleTest from Debian's sources in /usr/src/googletest, built with the project's own compiler, so the
+# same tests build natively and for Windows.
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+if(TARVIK_SANITIZE)
+  target_compile_options(gtest PRIVATE -fsanitize=address,undefined)
+  target_compile_options(gtest_main PRIVATE -fsanitize=address,undefined)
+endif()
+
+# One executable per group of tests, one CTest entry per executable: every Wine process start costs time.
+function(tarvik_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE tarvik_options ${ARG_LIBS} gtest gtest_main)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  if(ARG_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+endfunction()

@@ -1,0 +1,21 @@
+# Compile options shared by every target of the project, through one interface library.
+add_library(tarvik_options INTERFACE)
+target_compile_options(tarvik_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+target_include_directories(tarvik_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+
+if(WIN32)
+  # Unicode Win32 throughout; Windows 7 is the newest API level Tarvik asks for (XP-era calls are looked up).
+  target_compile_definitions(tarvik_options INTERFACE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+                             _WIN32_WINNT=0x0601 WINVER=0x0601 _WIN32_IE=0x0800)
+endif()
+
+if(TARVIK_SANITIZE)
+  target_compile_options(tarvik_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                         -fno-sanitize-recover=undefined)
+  target_link_options(tarvik_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+if(TARVIK_FUZZ)
+  target_compile_options(tarvik_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+  target_link_options(tarvik_options INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Creates and configures Tarvik's own Wine prefix (idempotent): code page 936, a Chinese font behind the
+# standard control fonts, marlett for caption buttons, and a virtual desktop.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
+
+marker="$WINEPREFIX/.tarvik-configured"
+[ -f "$marker" ] && exit 0
+
+mkdir -p "$HOME" "$XDG_DATA_HOME"
+echo "Creating the Wine prefix in $WINEPREFIX"
+tarvik_wine wineboot -i >/dev/null 2>&1 || true
+"$WINESERVER" -w
+
+reg_file="$(mktemp --suffix=.reg)"
+trap 'rm -f "$reg_file"' EXIT
+cat >"$reg_file" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"SimSun"="WenQuanYi Micro Hei"
+"NSimSun"="WenQuanYi Micro Hei"
+"MS Sans Serif"="WenQuanYi Micro Hei"
+"Tahoma"="WenQuanYi Micro Hei"
+"MS Shell Dlg"="WenQuanYi Micro Hei"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer]
+"Desktop"="Default"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
+"Default"="1280x800"
+REG
+tarvik_wine regedit /S "$(winepath_file="$reg_file"; echo "Z:${winepath_file//\//\\}")" >/dev/null 2>&1
+"$WINESERVER" -w
+
+fonts="$WINEPREFIX/drive_c/windows/Fonts"
+mkdir -p "$fonts"
+[ -f /usr/share/wine/fonts/marlett.ttf ] && cp -f /usr/share/wine/fonts/marlett.ttf "$fonts/"
+touch "$marker"

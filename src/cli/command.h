@@ -1,0 +1,22 @@
+// A subcommand of tarvik-data: its words ("pack", "qqwry build"), its usage line and its handler.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvik::cli {
+
+struct Command {
+    std::vector<std::string_view> words;
+    std::string_view arguments;
+    std::string_view summary;
+    std::size_t argumentCount;
+    int (*run)(std::span<const std::string> arguments);
+};
+
+// Each family of subcommands lists its own; main.cpp joins the lists.
+std::vector<Command> DataFileCommands();
+
+} // namespace tarvik::cli

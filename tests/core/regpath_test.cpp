@@ -1,0 +1,53 @@
+#include "common/regpath.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvik;
+
+namespace {
+
+TEST(RegPath, LastPos) {
+    EXPECT_EQ(LastPos(L"/", L"dir/sub/f.exe"), 8);
+    EXPECT_EQ(LastPos(L"\\", L"abc"), -1);
+    EXPECT_EQ(LastPos(L"\\", L""), -1);
+    EXPECT_EQ(LastPos(L"ab", L"abcab"), 4);
+    EXPECT_EQ(LastPos(L"abc", L"ab"), -1);
+}
+
+TEST(RegPath, SplitsRootKeyAndValue) {
+    const struct {
+        std::wstring_view path;
+        RegRoot root;
+        std::wstring_view key, value;
+    } cases[] = {
+        {L"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\\abc", RegRoot::LocalMachine,
+         L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", L"abc"},
+        {L"hkcu\\Software\\x", RegRoot::CurrentUser, L"Software", L"x"},
+        {L"HKLM\\Run", RegRoot::LocalMachine, L"", L"Run"},
+        {L"HKLM\\a\\b\\c", RegRoot::LocalMachine, L"a\\b", L"c"},
+        {L"HkCr\\.exe\\", RegRoot::ClassesRoot, L".exe", L""},
+        // An unknown prefix keeps the caller's root.
+        {L"XYZW\\a\\b", RegRoot::None, L"a", L"b"},
+        // Shorter than the prefix: nothing to take as a key path, and no known root.
+        {L"ab\\c", RegRoot::None, L"", L"c"},
+    };
+    for (const auto& c : cases) {
+        RegRoot root = RegRoot::None;
+        std::wstring key = L"unset", value = L"unset";
+        SplitRegPath(c.path, root, key, value);
+        EXPECT_EQ(root, c.root) << std::wstring(c.path);
+        EXPECT_EQ(key, c.key) << std::wstring(c.path);
+        EXPECT_EQ(value, c.value) << std::wstring(c.path);
+    }
+}
+
+TEST(RegPath, WithoutBackslashNothingChanges) {
+    RegRoot root = RegRoot::CurrentUser;
+    std::wstring key = L"k", value = L"v";
+    SplitRegPath(L"HKLMSOFTWARE", root, key, value);
+    EXPECT_EQ(root, RegRoot::CurrentUser);
+    EXPECT_EQ(key, L"k");
+    EXPECT_EQ(value, L"v");
+}
+
+} // namespace
