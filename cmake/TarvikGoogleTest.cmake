@@ -11,9 +11,13 @@ endif()
 
 # One executable per group of tests, one CTest entry per executable: every Wine process start costs time.
 function(tarvik_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  # OWN_MAIN: the test brings its own main() (the GUI tests set up common controls first).
+  cmake_parse_arguments(ARG "OWN_MAIN" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE tarvik_options ${ARG_LIBS} gtest gtest_main)
+  target_link_libraries(${name} PRIVATE tarvik_options ${ARG_LIBS} gtest)
+  if(NOT ARG_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE gtest_main)
+  endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")

@@ -19,3 +19,11 @@ if(TARVIK_FUZZ)
   target_compile_options(tarvik_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
   target_link_options(tarvik_options INTERFACE -fsanitize=address,undefined)
 endif()
+
+# The version resource (2.0.0.5) of a Windows program of ours.
+function(tarvik_version_resource target description original_name)
+  set(TARVIK_FILE_DESCRIPTION "${description}")
+  set(TARVIK_ORIGINAL_NAME "${original_name}")
+  configure_file(${PROJECT_SOURCE_DIR}/src/app/version.rc.in ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc @ONLY)
+  target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
+endfunction()

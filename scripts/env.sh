@@ -20,3 +20,5 @@ export XDG_CACHE_HOME="$HOME/.cache"
 # Runs a Windows program under the prefix with code page 936, as on the systems Tarvik is written for
 # (through env, so that bash itself never tries the locale, which Linux need not have generated).
 tarvik_wine() { env LC_ALL=zh_CN.UTF-8 "$WINE" "$@"; }
+# Wine does not pass HOME on to Windows programs: tests find the isolated Trash through this.
+export TARVIK_TRASH_DIR="$XDG_DATA_HOME/Trash"

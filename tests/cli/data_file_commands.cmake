@@ -5,7 +5,7 @@ string(REPEAT "插件数据 plug-in data 0123456789\n" 200 plain)
 file(WRITE "${WORK}/plain.txt" "${plain}")
 
 function(run_tool expect_ok)
-  execute_process(COMMAND ${EMULATOR} "${TOOL}" ${ARGN} RESULT_VARIABLE rc ERROR_VARIABLE err WORKING_DIRECTORY "${WORK}")
+  execute_process(COMMAND ${EMULATOR} "${TOOL}" ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE err ERROR_VARIABLE err WORKING_DIRECTORY "${WORK}")
   if(expect_ok AND NOT rc EQUAL 0)
     message(FATAL_ERROR "tarvik-data ${ARGN} failed (${rc}): ${err}")
   elseif(NOT expect_ok AND rc EQUAL 0)

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds Tarvik (Windows x86_64) and starts it under Wine in Tarvik's own prefix. With no X display it runs
+# under an Xvfb of its own, saves a screenshot of the screen and says where.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+bash scripts/install-deps.sh
+cmake --preset windows-x64 >/dev/null
+cmake --build --preset windows-x64 --target tarvik tarvik-data
+source scripts/env.sh
+source scripts/display.sh
+bash scripts/wine-prefix.sh
+
+exe="$root/build/windows-x64/src/app/tarvik.exe"
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  echo "Starting Tarvik on $DISPLAY (quit from the tray menu: 退出程序)"
+  tarvik_wine "$exe" "$@"
+  exit $?
+fi
+
+tarvik_start_display
+trap 'tarvik_stop_display' EXIT
+"$WINESERVER" -p >/dev/null 2>&1
+tarvik_wine "$exe" "$@" >/dev/null 2>&1 &
+shot="$root/build/tarvik-screenshot.png"
+sleep "${TARVIK_SCREENSHOT_DELAY:-6}"
+tarvik_screenshot "$shot"
+"$WINESERVER" -k >/dev/null 2>&1 || true
+echo "No display: Tarvik ran under Xvfb; screenshot saved to $shot"

@@ -1,0 +1,484 @@
+#include "app/TfrmMain.h"
+
+#include "app/app_texts.h"
+#include "app/maker_server.h"
+#include "app/resource_ids.h"
+#include "app/tool_catalog.h"
+#include "app/tool_tree.h"
+#include "common/win/registry.h"
+#include "common/win/system_routines.h"
+#include "ui/application.h"
+#include "ui/fonts.h"
+#include "ui/subclass.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+#include <windowsx.h>
+
+namespace tarvik::app {
+namespace {
+
+// Window design.
+constexpr int kClientWidth = 625;
+constexpr int kClientHeight = 465;
+constexpr int kBannerHeight = 41;
+constexpr int kTreeWidth = 153;
+constexpr int kTreeIndent = 19;
+constexpr int kStatusHeight = 19;
+constexpr int kDescriptionPanelWidth = 260;
+constexpr int kVersionPanelWidth = 200;
+constexpr int kUpdateLinkMargin = 15;
+constexpr BYTE kWindowAlpha = 230;
+constexpr int kTreeImageSize = 16;
+constexpr COLORREF kTreeImageMask = RGB(255, 0, 255);
+
+// Tree images.
+constexpr int kImageSelectedTool = 0;
+constexpr int kImageRoot = 1;
+constexpr int kImageGroup = 2;
+constexpr int kNoImage = I_IMAGENONE; // -1 would ask the window for the image
+
+// Control ids and private messages.
+constexpr int kTreeId = 1;
+constexpr int kStatusId = 2;
+constexpr UINT kTrayMessage = WM_APP + 1;
+constexpr UINT kTreeMouseUpMessage = WM_APP + 2;
+
+constexpr UINT kMoveByCaption = 0xF012;
+constexpr int kStatusDescriptionPanel = 0;
+constexpr int kStatusVersionPanel = 1;
+constexpr DWORD kSecondInstanceWait = 1000;
+
+constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr wchar_t kRunValue[] = L"ZRWMU";
+constexpr wchar_t kMutexName[] = L"Tarvik";
+constexpr wchar_t kHotKeyAtomName[] = L"Tarvik.GameKey.F7";
+constexpr wchar_t kUpdateLinkCaption[] = L"发现新版本,      点这里进行升级";
+
+std::wstring ExecutablePath() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+} // namespace
+
+MainEnvironment MainEnvironment::System() {
+    return {
+        [] { return static_cast<std::uint64_t>(GetTickCount64()); },
+        [](const std::wstring& url) { ShellExecuteW(nullptr, L"OPEN", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL); },
+        [](HWND owner, const std::wstring& text) { MessageBoxW(owner, text.c_str(), L"Tarvik", MB_OK | MB_ICONINFORMATION); },
+        [] { ui::Application::Instance().Terminate(); },
+        [](DWORD milliseconds) { Sleep(milliseconds); },
+    };
+}
+
+TfrmMain::TfrmMain(std::vector<std::wstring> args, MainEnvironment environment)
+    : args_(std::move(args)), environment_(std::move(environment)) {
+    RECT bounds{0, 0, kClientWidth, kClientHeight};
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    const DWORD exStyle = WS_EX_TOPMOST | WS_EX_LAYERED | WS_EX_CONTROLPARENT;
+    AdjustWindowRectEx(&bounds, style, FALSE, exStyle);
+    const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+    const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2, top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    icon_ = LoadIconW(ui::Application::Instance().Module(), MAKEINTRESOURCEW(IDI_TARVIK));
+    CreateWin(L"TfrmMain", exStyle, style, L"Tarvik", {left, top, left + width, top + height},
+              ui::Application::Instance().OwnerWindow(), static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)), icon_);
+    SetLayeredWindowAttributes(Hwnd(), 0, kWindowAlpha, LWA_ALPHA);
+    ui::Application::Instance().AddForm(Hwnd());
+    CreateControls();
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain() {
+    tray1_.Remove();
+    if (Hwnd() != nullptr) {
+        ui::Application::Instance().RemoveForm(Hwnd());
+        FormClose();
+    }
+    tools_.clear();
+    Destroy();
+    if (mutex_ != nullptr)
+        CloseHandle(mutex_);
+    if (il1_ != nullptr)
+        ImageList_Destroy(il1_);
+    if (banner_ != nullptr)
+        DeleteObject(banner_);
+}
+
+void TfrmMain::CreateControls() {
+    const HINSTANCE module = ui::Application::Instance().Module();
+    banner_ = static_cast<HBITMAP>(LoadImageW(module, MAKEINTRESOURCEW(IDB_BANNER), IMAGE_BITMAP, 0, 0, 0));
+    img1_.Create(Hwnd(), ui::Rect(0, 0, kClientWidth, kBannerHeight), banner_);
+    img1_.onMouseMove = [this](WPARAM keys, POINT) { img1MouseMove(keys); };
+
+    il1_ = ImageList_Create(kTreeImageSize, kTreeImageSize, ILC_COLOR24 | ILC_MASK, 3, 0);
+    HBITMAP images = static_cast<HBITMAP>(LoadImageW(module, MAKEINTRESOURCEW(IDB_TREE_IMAGES), IMAGE_BITMAP, 0, 0, 0));
+    ImageList_AddMasked(il1_, images, kTreeImageMask);
+    DeleteObject(images);
+
+    tv1_.Create(Hwnd(), kTreeId, ui::Rect(0, kBannerHeight, kTreeWidth, kClientHeight - kBannerHeight - kStatusHeight),
+                TVS_HASBUTTONS | TVS_FULLROWSELECT | TVS_SHOWSELALWAYS);
+    tv1_.SetFont(ui::DefaultFont());
+    tv1_.SetImageList(il1_);
+    tv1_.SetIndent(kTreeIndent);
+    ui::Subclass(tv1_.Hwnd(), [this](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        switch (message) {
+        case WM_MOUSEMOVE: {
+            TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, tv1_.Hwnd(), 0};
+            TrackMouseEvent(&track);
+            tv1MouseMove({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return std::nullopt;
+        }
+        case WM_MOUSELEAVE:
+            tv1MouseLeave();
+            return std::nullopt;
+        case WM_SETCURSOR:
+            if (!hoverHasDescription_)
+                return std::nullopt;
+            SetCursor(LoadCursorW(nullptr, IDC_HAND));
+            return TRUE;
+        default:
+            return std::nullopt;
+        }
+    });
+    BuildTree();
+
+    pnl1_.Create(Hwnd(), ui::Rect(kTreeWidth, kBannerHeight, kClientWidth - kTreeWidth,
+                                  kClientHeight - kBannerHeight - kStatusHeight));
+
+    stat1_.Create(Hwnd(), kStatusId);
+    stat1_.SetFont(ui::DefaultFont());
+    stat1_.SetMinHeight(kStatusHeight);
+    stat1_.SetPanels({kDescriptionPanelWidth, kVersionPanelWidth});
+    lblUpdate_.Create(Hwnd(), ui::Rect(0, 0, kVersionPanelWidth, kStatusHeight), kUpdateLinkCaption);
+    lblUpdate_.onClick = [this] { lblUpdateClick(); };
+
+    pm1_.Add(NUpdate, L"检查更新");
+    pm1_.Add(NLink, L"帮助");
+    pm1_.Add(NAbout, L"关于");
+    pm1_.AddSeparator();
+    pm1_.Add(N7, L"随系统启动");
+    pm1_.AddSeparator();
+    pm1_.Add(N1, L"退出程序");
+    tray1_.Add(Hwnd(), kTrayMessage, icon_, L"Tarvik");
+    Layout();
+}
+
+void TfrmMain::BuildTree() {
+    HTREEITEM parents[3] = {};
+    const auto tree = ToolTree();
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        const ToolNode& node = tree[i];
+        const int image = node.level == 0 ? kImageRoot : node.level == 1 ? kImageGroup : kNoImage;
+        const int selected = node.level == 2 ? kImageSelectedTool : image;
+        HTREEITEM parent = node.level == 0 ? TVI_ROOT : parents[node.level - 1];
+        HTREEITEM item = tv1_.Add(parent, std::wstring(node.text), image, selected, static_cast<LPARAM>(i));
+        parents[node.level] = item;
+        if (node.level < 2)
+            tv1_.SetItemEnabled(item, false);
+    }
+}
+
+void TfrmMain::Layout() {
+    stat1_.Resize();
+    RECT client{}, status{};
+    GetClientRect(Hwnd(), &client);
+    GetWindowRect(stat1_.Hwnd(), &status);
+    const int statusHeight = status.bottom - status.top;
+    const int bodyHeight = client.bottom - kBannerHeight - statusHeight;
+    tv1_.Move(ui::Rect(0, kBannerHeight, kTreeWidth, bodyHeight));
+    MoveWindow(pnl1_.Hwnd(), kTreeWidth, kBannerHeight, client.right - kTreeWidth, bodyHeight, TRUE);
+    for (const auto& tool : tools_)
+        tool->FillHost();
+}
+
+void TfrmMain::FormCreate() {
+    SetText(MainCaption());
+    // lblUpdate lives on the status bar; it is shown only over an owner-drawn panel 1 (a newer build exists).
+    SetParent(lblUpdate_.Hwnd(), stat1_.Hwnd());
+    lblUpdate_.Show(false);
+
+    const bool startedAtLogon = !args_.empty() && args_[0] == L"-start";
+    if (startedAtLogon)
+        tray1_.ShowBalloon(L"Tarvik", BootTimeText(environment_.millisecondsSinceBoot()));
+
+    if (args_.empty() || args_[0] != L"-update") {
+        mutex_ = CreateMutexW(nullptr, FALSE, kMutexName);
+        if (mutex_ != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) {
+            tray1_.ShowBalloon(L"Tarvik", L"Tarvik运行中");
+            environment_.wait(kSecondInstanceWait);
+            environment_.terminate();
+            return; // nothing of this instance is wanted any more
+        }
+    }
+
+    hotkeyAtom_ = GlobalAddAtomW(kHotKeyAtomName);
+    hotkeyid_ = hotkeyAtom_;
+    RegisterHotKey(Hwnd(), static_cast<int>(hotkeyid_), 0, VK_F7);
+
+    tray1_.SetIcon(icon_);
+    pm1_.SetChecked(N7, false);
+    N7Click();
+    tv1_.ExpandAll();
+    tv1_.Select(tv1_.ItemAtFlatIndex(1));
+    stat1_.SetPanelText(kStatusVersionPanel, UpToDateStatusText(), true);
+
+    for (const wchar_t* tool : {L"TfrmHotFix", L"TfrmRegRun", L"TFrmPlugScan", L"TfrmOneKey"})
+        LoadFrm(tool, false);
+
+    DeleteFileW((AppDir() + L"update.exe").c_str());
+    started_ = true;
+
+    if (!startedAtLogon)
+        Show(true);
+}
+
+void TfrmMain::FormShow() {
+    if (RegKey run = RegKey::Create(HKEY_LOCAL_MACHINE, kRunKey, KEY_READ))
+        pm1_.SetChecked(N7, run.ValueExists(kRunValue));
+    // The owner window that would carry a taskbar button is never shown: nothing to hide here.
+    LoadFrm(L"TfrmIndex", true);
+}
+
+void TfrmMain::FormClose() {
+    if (hotkeyAtom_ != 0) {
+        UnregisterHotKey(Hwnd(), static_cast<int>(hotkeyid_));
+        GlobalDeleteAtom(hotkeyAtom_);
+        hotkeyAtom_ = 0;
+    }
+}
+
+ui::ToolWindow* TfrmMain::FindTool(HWND form) const {
+    for (const auto& tool : tools_)
+        if (tool->Hwnd() == form)
+            return tool.get();
+    return nullptr;
+}
+
+ui::ToolWindow* TfrmMain::LoadFrm(std::wstring_view tfrm, bool Visible) {
+    if (frm_ != nullptr && Visible && frm_->ClassName() != L"TfrmUpdate")
+        frm_->Show(false);
+
+    ui::ToolWindow* found = nullptr;
+    if (frm_ != nullptr)
+        found = FindTool(ui::Application::Instance().FindFormByClass(std::wstring(tfrm)));
+    if (found == nullptr) {
+        tools_.push_back(CreateToolWindow(tfrm));
+        found = tools_.back().get();
+        found->CreateIn(pnl1_.Hwnd());
+    }
+    frm_ = found;
+
+    frm_->FillHost();
+    frm_->AcceptDroppedFiles();
+    frm_->Show(Visible);
+    if (Visible)
+        SetWindowPos(frm_->Hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    return frm_;
+}
+
+void TfrmMain::tv1MouseMove(POINT client) {
+    const HTREEITEM item = tv1_.HitTest(client);
+    const std::wstring_view description = item != nullptr ? DescriptionOf(tv1_.ItemText(item)) : std::wstring_view{};
+    stat1_.SetPanelText(kStatusDescriptionPanel, std::wstring(description));
+    hoverHasDescription_ = !description.empty();
+    SetCursor(LoadCursorW(nullptr, hoverHasDescription_ ? IDC_HAND : IDC_ARROW));
+}
+
+void TfrmMain::tv1MouseLeave() {
+    stat1_.SetPanelText(kStatusDescriptionPanel, L"");
+    hoverHasDescription_ = false;
+}
+
+void TfrmMain::tv1MouseUp(MouseButton button) {
+    const HTREEITEM selected = tv1_.Selected();
+    if (button != MouseButton::Left || selected == nullptr || tv1_.ItemLevel(selected) != 2)
+        return;
+    const ToolNode* node = ToolByText(tv1_.ItemText(selected));
+    if (node == nullptr)
+        return;
+    switch (node->action) {
+    case NodeAction::OpenTool:
+        LoadFrm(node->toolClass, true);
+        break;
+    case NodeAction::RemoteHelp:
+        environment_.showMessage(Hwnd(), L"当前版本暂不提供本功能!");
+        break;
+    case NodeAction::HelpLink:
+        Link();
+        break;
+    case NodeAction::None:
+        break;
+    }
+}
+
+void TfrmMain::img1MouseMove(WPARAM keys) {
+    if ((keys & MK_LBUTTON) == 0)
+        return;
+    ReleaseCapture();
+    SendMessageW(Hwnd(), WM_SYSCOMMAND, kMoveByCaption, 0);
+}
+
+void TfrmMain::stat1DrawPanel(int panel, RECT rect) {
+    if (panel != kStatusVersionPanel)
+        return;
+    lblUpdate_.MoveTo({rect.left, rect.top, rect.right - kUpdateLinkMargin, rect.bottom});
+    lblUpdate_.Show(true);
+}
+
+void TfrmMain::lblUpdateClick() {
+    LoadFrm(L"TfrmUpdate", true);
+    lblUpdate_.Show(false);
+}
+
+void TfrmMain::ShowFromTray() {
+    // Showing a hidden window runs FormShow through WM_SHOWWINDOW.
+    Show(true);
+    SetForegroundWindow(Hwnd());
+}
+
+void TfrmMain::trayDblClick() {
+    ShowFromTray();
+    RECT r{};
+    GetWindowRect(Hwnd(), &r);
+    const WindowBox box = ClampToScreen({r.left, r.top, r.right - r.left, r.bottom - r.top},
+                                        GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    SetWindowPos(Hwnd(), nullptr, box.left, box.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TfrmMain::N7Click() {
+    const bool ticked = !pm1_.Checked(N7);
+    pm1_.SetChecked(N7, ticked);
+    RegKey run = RegKey::Create(HKEY_LOCAL_MACHINE, kRunKey);
+    if (!run)
+        return;
+    if (ticked)
+        run.WriteString(kRunValue, AutoStartCommand(ExecutablePath()));
+    else
+        run.DeleteValue(kRunValue);
+}
+
+void TfrmMain::Link() { environment_.openUrl(MakerUrl(L"/bbs")); }
+
+void TfrmMain::MenuCommand(UINT id) {
+    switch (id) {
+    case NUpdate:
+        // Shown first: showing a hidden window brings the home page to the front, which would bury the
+        // window the user asked for.
+        ShowFromTray();
+        LoadFrm(L"TfrmUpdate", true);
+        break;
+    case NLink:
+        Link();
+        break;
+    case NAbout:
+        ShowFromTray();
+        LoadFrm(L"TAboutBox", true);
+        break;
+    case N7:
+        N7Click();
+        break;
+    case N1:
+        environment_.terminate();
+        break;
+    default:
+        break;
+    }
+}
+
+bool TfrmMain::WMSysCommand(WPARAM command) {
+    if (command != SC_MINIMIZE && command != SC_CLOSE)
+        return false;
+    tray1_.ShowBalloon(L"提示", L"Tarvik运行中");
+    Show(false);
+    return true;
+}
+
+LRESULT TfrmMain::tv1CustomDrawItem(NMTVCUSTOMDRAW* draw) {
+    switch (draw->nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+        return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT: {
+        const int level = tv1_.ItemLevel(reinterpret_cast<HTREEITEM>(draw->nmcd.dwItemSpec));
+        SelectObject(draw->nmcd.hdc, level < 2 ? ui::BoldFont() : ui::DefaultFont());
+        return CDRF_NEWFONT;
+    }
+    default:
+        return CDRF_DODEFAULT;
+    }
+}
+
+LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SYSCOMMAND:
+        if (WMSysCommand(wParam & 0xFFF0))
+            return 0;
+        break;
+    case WM_SHOWWINDOW:
+        if (wParam != FALSE && lParam == 0)
+            FormShow();
+        break;
+    case WM_SIZE:
+        Layout();
+        return 0;
+    case WM_COMMAND:
+        if (HIWORD(wParam) == 0 && lParam == 0) {
+            MenuCommand(LOWORD(wParam));
+            return 0;
+        }
+        break;
+    case WM_NOTIFY: {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (header->hwndFrom != tv1_.Hwnd())
+            break;
+        if (header->code == NM_CUSTOMDRAW)
+            return tv1CustomDrawItem(reinterpret_cast<NMTVCUSTOMDRAW*>(lParam));
+        if (header->code == NM_CLICK) {
+            // The tree changes its selection after this notification: act once it has.
+            PostMessageW(Hwnd(), kTreeMouseUpMessage, static_cast<WPARAM>(MouseButton::Left), 0);
+        } else if (header->code == NM_RCLICK) {
+            POINT at{};
+            GetCursorPos(&at);
+            ScreenToClient(tv1_.Hwnd(), &at);
+            if (HTREEITEM item = tv1_.HitTest(at))
+                tv1_.Select(item);
+            PostMessageW(Hwnd(), kTreeMouseUpMessage, static_cast<WPARAM>(MouseButton::Right), 0);
+        }
+        break;
+    }
+    case kTreeMouseUpMessage:
+        tv1MouseUp(static_cast<MouseButton>(wParam));
+        return 0;
+    case WM_DRAWITEM: {
+        auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+        if (item->hwndItem == stat1_.Hwnd()) {
+            stat1DrawPanel(static_cast<int>(item->itemID), item->rcItem);
+            return TRUE;
+        }
+        break;
+    }
+    case kTrayMessage:
+        if (lParam == WM_LBUTTONDBLCLK)
+            trayDblClick();
+        else if (lParam == WM_RBUTTONUP)
+            pm1_.Popup(Hwnd());
+        return 0;
+    case WM_HOTKEY:
+        // Typing the game password into the focused window comes with the game protection tool.
+        return 0;
+    case WM_CTLCOLORSTATIC:
+        return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+    default:
+        break;
+    }
+    return DefaultHandling(message, wParam, lParam);
+}
+
+} // namespace tarvik::app

@@ -1,0 +1,107 @@
+// The main window: banner, tool tree, the panel that hosts one tool window at a time, status bar and
+// tray icon. Closing or minimising only hides it; the program ends through the tray menu.
+#pragma once
+
+#include "ui/link_label.h"
+#include "ui/panel.h"
+#include "ui/picture_box.h"
+#include "ui/popup_menu.h"
+#include "ui/status_bar.h"
+#include "ui/tool_window.h"
+#include "ui/tray_icon.h"
+#include "ui/tree_view.h"
+#include "ui/window.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tarvik::app {
+
+// What the main window asks of the world, replaceable by tests.
+struct MainEnvironment {
+    std::function<std::uint64_t()> millisecondsSinceBoot;
+    std::function<void(const std::wstring& url)> openUrl;
+    std::function<void(HWND owner, const std::wstring& text)> showMessage;
+    std::function<void()> terminate;
+    std::function<void(DWORD milliseconds)> wait;
+    static MainEnvironment System();
+};
+
+enum class MouseButton { Left, Right, Middle };
+
+// Tray menu commands.
+enum MenuCommand : UINT { NUpdate = 101, NLink, NAbout, N7, N1 };
+
+class TfrmMain : public ui::Window {
+public:
+    explicit TfrmMain(std::vector<std::wstring> args, MainEnvironment environment = MainEnvironment::System());
+    ~TfrmMain() override;
+
+    // False when start-up ended the application (a second instance).
+    bool Started() const { return started_; }
+
+    ui::ToolWindow* LoadFrm(std::wstring_view tfrm, bool Visible);
+    void FormShow();
+    void FormClose();
+    void tv1MouseMove(POINT client);
+    void tv1MouseLeave();
+    void tv1MouseUp(MouseButton button);
+    void img1MouseMove(WPARAM keys);
+    void stat1DrawPanel(int panel, RECT rect);
+    void lblUpdateClick();
+    void trayDblClick();
+    void N7Click();
+    void Link();
+
+    // The tool window hosted now (`frm`), the controls, and the tray, for the shell's callers and tests.
+    ui::ToolWindow* frm() const { return frm_; }
+    ui::TreeView& tv1() { return tv1_; }
+    ui::StatusBar& stat1() { return stat1_; }
+    ui::TrayIcon& tray1() { return tray1_; }
+    ui::PopupMenu& pm1() { return pm1_; }
+    ui::LinkLabel& lblUpdate() { return lblUpdate_; }
+    HWND pnl1() const { return pnl1_.Hwnd(); }
+    UINT hotkeyid() const { return hotkeyid_; }
+    std::wstring gamekey;
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void CreateControls();
+    void BuildTree();
+    void FormCreate();
+    bool WMSysCommand(WPARAM command);
+    void Layout();
+    void MenuCommand(UINT id);
+    LRESULT tv1CustomDrawItem(NMTVCUSTOMDRAW* draw);
+    void ShowFromTray();
+    ui::ToolWindow* FindTool(HWND form) const;
+
+    std::vector<std::wstring> args_;
+    MainEnvironment environment_;
+    bool started_ = false;
+    HANDLE mutex_ = nullptr;
+    UINT hotkeyid_ = 0;
+    ATOM hotkeyAtom_ = 0;
+    bool hoverHasDescription_ = false;
+
+    ui::PictureBox img1_;
+    ui::TreeView tv1_;
+    ui::Panel pnl1_;
+    ui::StatusBar stat1_;
+    ui::LinkLabel lblUpdate_;
+    ui::TrayIcon tray1_;
+    ui::PopupMenu pm1_;
+    HIMAGELIST il1_ = nullptr;
+    HBITMAP banner_ = nullptr;
+    HICON icon_ = nullptr;
+
+    ui::ToolWindow* frm_ = nullptr;
+    std::vector<std::unique_ptr<ui::ToolWindow>> tools_;
+};
+
+} // namespace tarvik::app

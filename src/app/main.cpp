@@ -1,0 +1,23 @@
+// Entry point of tarvik.exe: the application object, the main window and the message loop.
+#include "app/TfrmMain.h"
+#include "ui/application.h"
+
+#include <commctrl.h>
+#include <ole2.h>
+#include <shellapi.h>
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    OleInitialize(nullptr);
+
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    std::vector<std::wstring> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    LocalFree(argv);
+
+    auto& application = tarvik::ui::Application::Instance();
+    application.SetTitle(L"Tarvik");
+    tarvik::app::TfrmMain frmMain(args);
+    return application.Run();
+}

@@ -1,0 +1,32 @@
+#include "app/tool_catalog.h"
+
+#include "app/coming_soon_window.h"
+#include "app/tool_tree.h"
+
+namespace tarvik::app {
+namespace {
+
+// Windows without a node of their own in the tree.
+struct ExtraWindow {
+    std::wstring_view className;
+    std::wstring_view title;
+};
+constexpr ExtraWindow kExtraWindows[] = {{L"TfrmIndex", L"欢迎使用 Tarvik"}};
+
+std::wstring TitleOf(std::wstring_view className) {
+    for (const auto& node : ToolTree())
+        if (node.toolClass == className)
+            return std::wstring(node.text);
+    for (const auto& extra : kExtraWindows)
+        if (extra.className == className)
+            return std::wstring(extra.title);
+    return std::wstring(className);
+}
+
+} // namespace
+
+std::unique_ptr<ui::ToolWindow> CreateToolWindow(std::wstring_view className) {
+    return std::make_unique<ComingSoonWindow>(std::wstring(className), TitleOf(className));
+}
+
+} // namespace tarvik::app

@@ -1,0 +1,14 @@
+// Creates the tool window of a class name. Tools that are not built yet get a window that says so,
+// so every node of the tree is hosted the same way.
+#pragma once
+
+#include "ui/tool_window.h"
+
+#include <memory>
+#include <string_view>
+
+namespace tarvik::app {
+
+std::unique_ptr<ui::ToolWindow> CreateToolWindow(std::wstring_view className);
+
+} // namespace tarvik::app

@@ -1,0 +1,78 @@
+#include "common/win/registry.h"
+
+#include <vector>
+
+namespace tarvik {
+
+HKEY RootKey(RegRoot root) {
+    switch (root) {
+    case RegRoot::LocalMachine:
+        return HKEY_LOCAL_MACHINE;
+    case RegRoot::ClassesRoot:
+        return HKEY_CLASSES_ROOT;
+    case RegRoot::CurrentUser:
+        return HKEY_CURRENT_USER;
+    default:
+        return nullptr;
+    }
+}
+
+RegKey& RegKey::operator=(RegKey&& other) noexcept {
+    if (this != &other) {
+        Close();
+        key_ = other.key_;
+        other.key_ = nullptr;
+    }
+    return *this;
+}
+
+RegKey RegKey::Open(HKEY root, const std::wstring& path, REGSAM access) {
+    HKEY key = nullptr;
+    if (root == nullptr || RegOpenKeyExW(root, path.c_str(), 0, access, &key) != ERROR_SUCCESS)
+        return RegKey();
+    return RegKey(key);
+}
+
+RegKey RegKey::Create(HKEY root, const std::wstring& path, REGSAM access) {
+    HKEY key = nullptr;
+    if (root == nullptr || RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, access, nullptr, &key, nullptr) !=
+                               ERROR_SUCCESS)
+        return RegKey();
+    return RegKey(key);
+}
+
+bool RegKey::ValueExists(const std::wstring& name) const {
+    return key_ != nullptr && RegQueryValueExW(key_, name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+std::optional<std::wstring> RegKey::ReadString(const std::wstring& name) const {
+    DWORD type = 0, size = 0;
+    if (key_ == nullptr || RegQueryValueExW(key_, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    if (type != REG_SZ && type != REG_EXPAND_SZ)
+        return std::nullopt;
+    std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, L'\0');
+    if (RegQueryValueExW(key_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    return std::wstring(buffer.data());
+}
+
+bool RegKey::WriteString(const std::wstring& name, const std::wstring& value) {
+    const DWORD bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
+    return key_ != nullptr && RegSetValueExW(key_, name.c_str(), 0, REG_SZ,
+                                             reinterpret_cast<const BYTE*>(value.c_str()), bytes) == ERROR_SUCCESS;
+}
+
+bool RegKey::DeleteValue(const std::wstring& name) {
+    return key_ != nullptr && RegDeleteValueW(key_, name.c_str()) == ERROR_SUCCESS;
+}
+
+void RegKey::Close() {
+    if (key_ != nullptr) {
+        RegCloseKey(key_);
+        key_ = nullptr;
+    }
+}
+
+} // namespace tarvik

@@ -1,0 +1,41 @@
+// A registry key that closes itself, with the few reads and writes the tools need.
+#pragma once
+
+#include "common/regpath.h"
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+namespace tarvik {
+
+HKEY RootKey(RegRoot root);
+
+class RegKey {
+public:
+    RegKey() = default;
+    ~RegKey() { Close(); }
+    RegKey(RegKey&& other) noexcept : key_(other.key_) { other.key_ = nullptr; }
+    RegKey& operator=(RegKey&& other) noexcept;
+    RegKey(const RegKey&) = delete;
+    RegKey& operator=(const RegKey&) = delete;
+
+    static RegKey Open(HKEY root, const std::wstring& path, REGSAM access = KEY_READ);
+    static RegKey Create(HKEY root, const std::wstring& path, REGSAM access = KEY_READ | KEY_WRITE);
+
+    explicit operator bool() const { return key_ != nullptr; }
+    HKEY Handle() const { return key_; }
+    bool ValueExists(const std::wstring& name) const;
+    // REG_SZ, and REG_EXPAND_SZ read as the stored text; nullopt for a missing value or another type.
+    std::optional<std::wstring> ReadString(const std::wstring& name) const;
+    bool WriteString(const std::wstring& name, const std::wstring& value);
+    bool DeleteValue(const std::wstring& name);
+    void Close();
+
+private:
+    explicit RegKey(HKEY key) : key_(key) {}
+    HKEY key_ = nullptr;
+};
+
+} // namespace tarvik

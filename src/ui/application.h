@@ -1,0 +1,44 @@
+// The application object: module handle, the hidden owner window that keeps our windows off the taskbar,
+// the list of the application's forms in creation order, and the message loop.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace tarvik::ui {
+
+class Application {
+public:
+    static Application& Instance();
+
+    HINSTANCE Module() const { return module_; }
+    // Hidden top-level window titled with the application title; owning the main window keeps the
+    // main window without a taskbar button of its own.
+    HWND OwnerWindow();
+    void SetTitle(const std::wstring& title);
+
+    // The application's forms (the main window and every tool window), in creation order.
+    void AddForm(HWND form);
+    void RemoveForm(HWND form);
+    std::vector<HWND> Forms() const;
+    HWND FindFormByClass(const std::wstring& className) const;
+
+    // Runs the message loop until Terminate; returns the exit code.
+    int Run();
+    void Terminate(int exitCode = 0) { PostQuitMessage(exitCode); }
+
+    // Processes every message waiting now (for long loops on the GUI thread, and tests).
+    static void ProcessMessages();
+    static void TranslateAndDispatch(MSG& message);
+
+private:
+    Application();
+    HINSTANCE module_;
+    HWND owner_ = nullptr;
+    std::wstring title_ = L"Tarvik";
+    std::vector<HWND> forms_;
+};
+
+} // namespace tarvik::ui

@@ -1,0 +1,20 @@
+// A label drawn as a link: blue, underlined, hand cursor, a click handler.
+#pragma once
+
+#include "ui/window.h"
+
+#include <functional>
+
+namespace tarvik::ui {
+
+class LinkLabel : public Window {
+public:
+    void Create(HWND parent, RECT bounds, const std::wstring& caption);
+    void MoveTo(RECT bounds);
+    std::function<void()> onClick;
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+} // namespace tarvik::ui

@@ -1,0 +1,16 @@
+// A plain white container window (the host of the tool windows).
+#pragma once
+
+#include "ui/window.h"
+
+namespace tarvik::ui {
+
+class Panel : public Window {
+public:
+    void Create(HWND parent, RECT bounds) {
+        CreateWin(L"TarvikPanel", WS_EX_CONTROLPARENT, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, L"", bounds, parent,
+                  static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    }
+};
+
+} // namespace tarvik::ui

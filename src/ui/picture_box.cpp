@@ -1,0 +1,39 @@
+#include "ui/picture_box.h"
+
+#include <windowsx.h>
+
+namespace tarvik::ui {
+
+void PictureBox::Create(HWND parent, RECT bounds, HBITMAP picture) {
+    picture_ = picture;
+    CreateWin(L"TarvikPicture", 0, WS_CHILD | WS_VISIBLE, L"", bounds, parent,
+              static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+}
+
+LRESULT PictureBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(Hwnd(), &paint);
+        if (picture_ != nullptr) {
+            HDC memory = CreateCompatibleDC(dc);
+            HGDIOBJ old = SelectObject(memory, picture_);
+            BITMAP info{};
+            GetObjectW(picture_, sizeof(info), &info);
+            BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
+            SelectObject(memory, old);
+            DeleteDC(memory);
+        }
+        EndPaint(Hwnd(), &paint);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (onMouseMove)
+            onMouseMove(wParam, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
+    default:
+        return DefaultHandling(message, wParam, lParam);
+    }
+}
+
+} // namespace tarvik::ui

@@ -1,0 +1,20 @@
+#include "ui/popup_menu.h"
+
+namespace tarvik::ui {
+
+std::wstring PopupMenu::Caption(UINT id) const {
+    wchar_t buffer[256] = {};
+    GetMenuStringW(menu_, id, buffer, 256, MF_BYCOMMAND);
+    return buffer;
+}
+
+void PopupMenu::Popup(HWND owner) const {
+    POINT at{};
+    GetCursorPos(&at);
+    // Without the foreground the menu would not close when the user clicks elsewhere.
+    SetForegroundWindow(owner);
+    TrackPopupMenu(menu_, TPM_RIGHTBUTTON, at.x, at.y, 0, owner, nullptr);
+    PostMessageW(owner, WM_NULL, 0, 0);
+}
+
+} // namespace tarvik::ui

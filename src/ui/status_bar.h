@@ -1,0 +1,25 @@
+// Thin wrapper over the status-bar common control.
+#pragma once
+
+#include "ui/control.h"
+
+#include <string>
+#include <vector>
+
+namespace tarvik::ui {
+
+class StatusBar : public Control {
+public:
+    void Create(HWND parent, int id);
+    // Widths of the panels; the last panel reaches the right edge.
+    void SetPanels(const std::vector<int>& widths);
+    void SetPanelText(int panel, const std::wstring& text, bool rightAligned = false);
+    void SetPanelOwnerDrawn(int panel);
+    bool IsPanelOwnerDrawn(int panel) const;
+    std::wstring PanelText(int panel) const;
+    RECT PanelRect(int panel) const;
+    void SetMinHeight(int height);
+    void Resize() { SendMessageW(hwnd_, WM_SIZE, 0, 0); }
+};
+
+} // namespace tarvik::ui

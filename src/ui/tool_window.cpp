@@ -1,0 +1,71 @@
+#include "ui/tool_window.h"
+
+#include "ui/application.h"
+
+#include <shellapi.h>
+
+namespace tarvik::ui {
+
+void ToolWindow::CreateIn(HWND host) {
+    RECT client{};
+    GetClientRect(host, &client);
+    CreateWin(className_.c_str(), WS_EX_CONTROLPARENT, WS_CHILD | WS_CLIPCHILDREN, L"", client, host,
+              static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    Application::Instance().AddForm(Hwnd());
+    BuildControls();
+}
+
+void ToolWindow::FillHost() {
+    RECT client{};
+    GetClientRect(GetParent(Hwnd()), &client);
+    MoveWindow(Hwnd(), 0, 0, client.right, client.bottom, TRUE);
+}
+
+LRESULT ToolWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SHOWWINDOW:
+        if (wParam != FALSE)
+            FormShow();
+        break;
+    case WM_SIZE:
+        FormResize(LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_DROPFILES: {
+        HDROP drop = reinterpret_cast<HDROP>(wParam);
+        std::vector<std::wstring> files;
+        const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            std::wstring name(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+            DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size()));
+            name.resize(name.size() - 1);
+            files.push_back(name);
+        }
+        DragFinish(drop);
+        FilesDropped(files);
+        return 0;
+    }
+    case WM_COMMAND:
+        if (Command(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)))
+            return 0;
+        break;
+    case WM_NOTIFY: {
+        LRESULT result = 0;
+        if (Notify(reinterpret_cast<NMHDR*>(lParam), result))
+            return result;
+        break;
+    }
+    case WM_DESTROY:
+        Application::Instance().RemoveForm(Hwnd());
+        break;
+    case WM_CTLCOLORSTATIC:
+        // Labels on the white tool windows are white too.
+        SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
+        return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+    default:
+        break;
+    }
+    return DefaultHandling(message, wParam, lParam);
+}
+
+
+} // namespace tarvik::ui

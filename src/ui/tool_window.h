@@ -1,0 +1,41 @@
+// Base of every tool window: borderless, hosted in the main window's panel, one instance per class.
+// The Win32 class name is the tool's class name, so the application finds a tool by it.
+#pragma once
+
+#include "ui/window.h"
+
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+namespace tarvik::ui {
+
+class ToolWindow : public Window {
+public:
+    explicit ToolWindow(std::wstring className) : className_(std::move(className)) {}
+    const std::wstring& ClassName() const { return className_; }
+
+    // Creates the window, hidden, inside `host`, and builds its controls.
+    void CreateIn(HWND host);
+    // Makes the window fill its host's client area (the "maximised" state of a hosted tool).
+    void FillHost();
+    void AcceptDroppedFiles() { DragAcceptFiles(Hwnd(), TRUE); }
+
+protected:
+    virtual void BuildControls() {}
+    // Every time the window becomes visible.
+    virtual void FormShow() {}
+    virtual void FormResize(int width, int height) {}
+    virtual void FilesDropped(const std::vector<std::wstring>& files) {}
+    // WM_COMMAND and WM_NOTIFY of the window's controls; return true when handled.
+    virtual bool Command(int id, int code, HWND control) { return false; }
+    virtual bool Notify(NMHDR* header, LRESULT& result) { return false; }
+
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    std::wstring className_;
+};
+
+} // namespace tarvik::ui

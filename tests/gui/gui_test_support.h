@@ -1,0 +1,57 @@
+// Helpers of the GUI tests: message pumping with a deadline, a recording environment for the main window.
+#pragma once
+
+#include "app/TfrmMain.h"
+#include "ui/application.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tarvik::test {
+
+// Processes messages until `done` holds or the deadline passes; returns whether it held. The deadline only
+// bounds a failing test: a passing one returns as soon as the condition is met.
+inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        ui::Application::ProcessMessages();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return true;
+}
+
+inline void Pump() { ui::Application::ProcessMessages(); }
+
+// What the main window asked of the world during a test.
+struct Recorded {
+    std::uint64_t uptime = 45'000;
+    std::vector<std::wstring> urls;
+    std::vector<std::wstring> messages;
+    std::vector<DWORD> waits;
+    int terminations = 0;
+
+    app::MainEnvironment Environment() {
+        return {
+            [this] { return uptime; },
+            [this](const std::wstring& url) { urls.push_back(url); },
+            [this](HWND, const std::wstring& text) { messages.push_back(text); },
+            [this] { ++terminations; },
+            [this](DWORD ms) { waits.push_back(ms); },
+        };
+    }
+};
+
+inline std::wstring ClassOf(HWND hwnd) {
+    wchar_t name[256] = {};
+    GetClassNameW(hwnd, name, 256);
+    return name;
+}
+
+} // namespace tarvik::test

@@ -1,0 +1,70 @@
+// The real tarvik.exe against the single-instance rule, while this test process holds the main window.
+#include "gui_test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvik;
+using tarvik::test::PumpUntil;
+using tarvik::test::Recorded;
+
+namespace {
+
+PROCESS_INFORMATION Launch(const std::wstring& arguments) {
+    std::wstring command = L"\"" + std::wstring(TARVIK_EXE) + L"\" " + arguments;
+    STARTUPINFOW startup{sizeof(startup)};
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        ADD_FAILURE() << "cannot start tarvik.exe: " << GetLastError();
+    return process;
+}
+
+struct WindowSearch {
+    DWORD processId;
+    HWND found;
+};
+
+HWND MainWindowOf(DWORD processId) {
+    WindowSearch search{processId, nullptr};
+    EnumWindows(
+        [](HWND hwnd, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<WindowSearch*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(hwnd, &owner);
+            wchar_t name[64] = {};
+            GetClassNameW(hwnd, name, 64);
+            if (owner == s->processId && std::wstring(name) == L"TfrmMain") {
+                s->found = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+TEST(SecondInstance, RealProcessIsRefusedUnlessRestartedByTheUpdater) {
+    Recorded recorded;
+    app::TfrmMain first({}, recorded.Environment());
+    ASSERT_TRUE(first.Started());
+
+    // A second ordinary launch ends by itself, after its balloon, without a window of its own.
+    PROCESS_INFORMATION refused = Launch(L"");
+    ASSERT_TRUE(PumpUntil([&] { return WaitForSingleObject(refused.hProcess, 0) == WAIT_OBJECT_0; }));
+    DWORD exitCode = 1;
+    GetExitCodeProcess(refused.hProcess, &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    CloseHandle(refused.hProcess);
+    CloseHandle(refused.hThread);
+
+    // Restarted by the updater, it skips the check and comes up; "退出程序" ends it.
+    PROCESS_INFORMATION updated = Launch(L"-update");
+    HWND window = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (window = MainWindowOf(updated.dwProcessId)) != nullptr; }));
+    EXPECT_EQ(WaitForSingleObject(updated.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    PostMessageW(window, WM_COMMAND, app::N1, 0);
+    EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(updated.hProcess, 0) == WAIT_OBJECT_0; }));
+    CloseHandle(updated.hProcess);
+    CloseHandle(updated.hThread);
+}
+
+} // namespace

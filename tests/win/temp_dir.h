@@ -1,0 +1,44 @@
+// A fresh folder under the system's temporary folder, removed with its contents at the end of a test.
+#pragma once
+
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+
+namespace tarvik::test {
+
+class TempDir {
+public:
+    TempDir() {
+        wchar_t base[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, base);
+        path_ = std::wstring(base) + L"tarvik-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                std::to_wstring(counter_++);
+        Remove();
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() { Remove(); }
+    const std::wstring& Path() const { return path_; }
+    std::wstring operator/(const std::wstring& name) const { return path_ + L"\\" + name; }
+
+    static void WriteFile(const std::wstring& path, const std::string& content) {
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD written = 0;
+        ::WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+
+private:
+    // Through the long-path prefix, so that trees deeper than MAX_PATH go too.
+    void Remove() const {
+        std::error_code ignored;
+        std::filesystem::remove_all(L"\\\\?\\" + path_, ignored);
+    }
+    static inline int counter_ = 0;
+    std::wstring path_;
+};
+
+inline bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+} // namespace tarvik::test
