@@ -1,6 +1,7 @@
 // The window of a tool that Tarvik does not offer yet: its name and a short note, nothing else.
 #pragma once
 
+#include "ui/simple_controls.h"
 #include "ui/tool_window.h"
 
 namespace tarvik::app {
@@ -15,8 +16,8 @@ protected:
 
 private:
     std::wstring title_;
-    HWND heading_ = nullptr;
-    HWND note_ = nullptr;
+    ui::Label heading_;
+    ui::Label note_;
 };
 
 } // namespace tarvik::app

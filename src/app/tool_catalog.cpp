@@ -3,6 +3,8 @@
 #include "app/coming_soon_window.h"
 #include "app/tool_tree.h"
 
+#include <vector>
+
 namespace tarvik::app {
 namespace {
 
@@ -23,9 +25,29 @@ std::wstring TitleOf(std::wstring_view className) {
     return std::wstring(className);
 }
 
+template <typename Tool>
+std::unique_ptr<ui::ToolWindow> Make() {
+    return std::make_unique<Tool>();
+}
+
+struct BuiltTool {
+    std::wstring_view className;
+    std::unique_ptr<ui::ToolWindow> (*create)();
+};
+
+// The tools that exist: every other class gets the window that says it is coming.
+const std::vector<BuiltTool>& BuiltTools() {
+    static const std::vector<BuiltTool> tools = {
+    };
+    return tools;
+}
+
 } // namespace
 
 std::unique_ptr<ui::ToolWindow> CreateToolWindow(std::wstring_view className) {
+    for (const auto& tool : BuiltTools())
+        if (tool.className == className)
+            return tool.create();
     return std::make_unique<ComingSoonWindow>(std::wstring(className), TitleOf(className));
 }
 

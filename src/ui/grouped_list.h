@@ -1,0 +1,37 @@
+// A list view whose rows belong to groups. Where the control has group view the rows are grouped; where it
+// has none (Wine 8, Windows 2000) the group's header is shown in a first column of its own, so the user
+// still sees the categories. Each row's group is kept here either way.
+#pragma once
+
+#include "ui/list_view.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tarvik::ui {
+
+class GroupedList {
+public:
+    // Call once after creating the list view and before adding columns.
+    void Attach(ListView* list, const std::wstring& groupColumnCaption, int groupColumnWidth);
+    bool UsesGroupView() const { return groupView_; }
+
+    void AddGroup(int groupId, const std::wstring& header);
+    // Adds a row to a group; `texts` are the caller's columns (without the fallback column).
+    int AddRow(int groupId, const std::vector<std::wstring>& texts, LPARAM data = 0, int image = -1);
+    void Clear();
+
+    int GroupOf(int row) const { return rowGroups_.at(static_cast<std::size_t>(row)); }
+    const std::wstring& Header(int groupId) const { return headers_.at(groupId); }
+    // The list-view column of the caller's column `column` (shifted by one in the fallback).
+    int Column(int column) const { return groupView_ ? column : column + 1; }
+
+private:
+    ListView* list_ = nullptr;
+    bool groupView_ = false;
+    std::map<int, std::wstring> headers_;
+    std::vector<int> rowGroups_;
+};
+
+} // namespace tarvik::ui

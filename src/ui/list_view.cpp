@@ -1,0 +1,112 @@
+#include "ui/list_view.h"
+
+namespace tarvik::ui {
+
+void ListView::Create(HWND parent, int id, RECT bounds, DWORD style, DWORD extendedStyle) {
+    CreateControl(WC_LISTVIEWW, style | WS_VISIBLE | WS_TABSTOP | WS_BORDER, 0, bounds, parent, id);
+    ListView_SetExtendedListViewStyle(hwnd_, extendedStyle);
+}
+
+void ListView::AddColumn(const std::wstring& caption, int width, int format) {
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    column.fmt = format;
+    column.cx = width;
+    column.pszText = const_cast<wchar_t*>(caption.c_str());
+    ListView_InsertColumn(hwnd_, ColumnCount(), &column);
+}
+
+int ListView::ColumnCount() const { return Header_GetItemCount(ListView_GetHeader(hwnd_)); }
+
+std::wstring ListView::ColumnCaption(int column) const {
+    wchar_t buffer[256] = {};
+    LVCOLUMNW info{};
+    info.mask = LVCF_TEXT;
+    info.pszText = buffer;
+    info.cchTextMax = 256;
+    ListView_GetColumn(hwnd_, column, &info);
+    return buffer;
+}
+
+int ListView::AddRow(const std::vector<std::wstring>& texts, LPARAM data, int image) {
+    return InsertRow(Count(), texts, data, image);
+}
+
+int ListView::InsertRow(int index, const std::vector<std::wstring>& texts, LPARAM data, int image) {
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_PARAM | (image >= 0 ? LVIF_IMAGE : 0);
+    item.iItem = index;
+    item.pszText = const_cast<wchar_t*>(texts.empty() ? L"" : texts[0].c_str());
+    item.lParam = data;
+    item.iImage = image;
+    const int row = ListView_InsertItem(hwnd_, &item);
+    for (std::size_t column = 1; row >= 0 && column < texts.size(); ++column)
+        SetText(row, static_cast<int>(column), texts[column]);
+    return row;
+}
+
+void ListView::SetText(int row, int column, const std::wstring& text) {
+    ListView_SetItemText(hwnd_, row, column, const_cast<wchar_t*>(text.c_str()));
+}
+
+std::wstring ListView::Text(int row, int column) const {
+    std::vector<wchar_t> buffer(1024);
+    for (;;) {
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.pszText = buffer.data();
+        item.cchTextMax = static_cast<int>(buffer.size());
+        const auto length = static_cast<std::size_t>(
+            SendMessageW(hwnd_, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
+        if (length + 1 < buffer.size())
+            return std::wstring(buffer.data(), length);
+        buffer.resize(buffer.size() * 4);
+    }
+}
+
+LPARAM ListView::Data(int row) const {
+    LVITEMW item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = row;
+    return ListView_GetItem(hwnd_, &item) ? item.lParam : 0;
+}
+
+std::vector<int> ListView::SelectedRows() const {
+    std::vector<int> rows;
+    for (int row = ListView_GetNextItem(hwnd_, -1, LVNI_SELECTED); row >= 0;
+         row = ListView_GetNextItem(hwnd_, row, LVNI_SELECTED))
+        rows.push_back(row);
+    return rows;
+}
+
+void ListView::Select(int row) {
+    ListView_SetItemState(hwnd_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    if (row >= 0)
+        ListView_SetItemState(hwnd_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+void ListView::EndUpdate() {
+    SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+bool ListView::EnableGroupView() { return SendMessageW(hwnd_, LVM_ENABLEGROUPVIEW, TRUE, 0) >= 0 && ListView_IsGroupViewEnabled(hwnd_); }
+
+bool ListView::AddGroup(int groupId, const std::wstring& header) {
+    LVGROUP group{};
+    group.cbSize = sizeof(group);
+    group.mask = LVGF_HEADER | LVGF_GROUPID;
+    group.pszHeader = const_cast<wchar_t*>(header.c_str());
+    group.iGroupId = groupId;
+    return ListView_InsertGroup(hwnd_, -1, &group) >= 0;
+}
+
+void ListView::SetRowGroup(int row, int groupId) {
+    LVITEMW item{};
+    item.mask = LVIF_GROUPID;
+    item.iItem = row;
+    item.iGroupId = groupId;
+    ListView_SetItem(hwnd_, &item);
+}
+
+} // namespace tarvik::ui

@@ -1,0 +1,52 @@
+// Thin wrapper over the list-view common control (report view): columns, rows, check boxes, selection,
+// icons and groups where the control offers them.
+#pragma once
+
+#include "ui/control.h"
+
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+namespace tarvik::ui {
+
+class ListView : public Control {
+public:
+    // Report view with full-row selection; `extendedStyle` adds LVS_EX_CHECKBOXES and the like.
+    void Create(HWND parent, int id, RECT bounds, DWORD style = LVS_REPORT | LVS_SHOWSELALWAYS,
+                DWORD extendedStyle = LVS_EX_FULLROWSELECT);
+    void AddColumn(const std::wstring& caption, int width, int format = LVCFMT_LEFT);
+    int ColumnCount() const;
+    std::wstring ColumnCaption(int column) const;
+
+    // Appends a row (texts by column) and returns its index.
+    int AddRow(const std::vector<std::wstring>& texts, LPARAM data = 0, int image = -1);
+    int InsertRow(int index, const std::vector<std::wstring>& texts, LPARAM data = 0, int image = -1);
+    void SetText(int row, int column, const std::wstring& text);
+    std::wstring Text(int row, int column) const;
+    LPARAM Data(int row) const;
+    void DeleteRow(int row) { ListView_DeleteItem(hwnd_, row); }
+    void Clear() { ListView_DeleteAllItems(hwnd_); }
+    int Count() const { return ListView_GetItemCount(hwnd_); }
+
+    bool Checked(int row) const { return ListView_GetCheckState(hwnd_, row) != FALSE; }
+    void SetChecked(int row, bool checked) { ListView_SetCheckState(hwnd_, row, checked ? TRUE : FALSE); }
+
+    int Selected() const { return ListView_GetNextItem(hwnd_, -1, LVNI_SELECTED); }
+    std::vector<int> SelectedRows() const;
+    void Select(int row);
+
+    void SetImageList(HIMAGELIST images, int kind = LVSIL_SMALL) { ListView_SetImageList(hwnd_, images, kind); }
+    void EnsureVisible(int row) { ListView_EnsureVisible(hwnd_, row, FALSE); }
+    void BeginUpdate() { SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0); }
+    void EndUpdate();
+
+    // Group view: false where the control has none (Windows 2000, Wine 8). Callers then show the group
+    // another way (see GroupedList).
+    bool EnableGroupView();
+    bool AddGroup(int groupId, const std::wstring& header);
+    void SetRowGroup(int row, int groupId);
+};
+
+} // namespace tarvik::ui
