@@ -2,6 +2,7 @@
 #include "app/maker_server.h"
 #include "app/tool_tree.h"
 #include "common/win/registry.h"
+#include "common/win/system_routines.h"
 #include "gui_test_support.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,15 @@ TEST_F(MainWindow, StartsWithCaptionStatusTreeAndHomePage) {
         ASSERT_NE(form, nullptr) << std::wstring(tool).size();
         EXPECT_FALSE(IsWindowVisible(form));
     }
+}
+
+TEST_F(MainWindow, StartUpDeletesALeftoverUpdater) {
+    const std::wstring updater = AppDir() + L"update.exe";
+    HANDLE file = CreateFileW(updater.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    Start();
+    EXPECT_EQ(GetFileAttributesW(updater.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(MainWindow, HostsOneWindowPerToolClass) {
