@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/TfrmMain.h"
+#include "common/win/registry.h"
 #include "ui/application.h"
 
 #include <windows.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,27 @@ struct Recorded {
             [this](DWORD ms) { waits.push_back(ms); },
         };
     }
+};
+
+inline constexpr wchar_t kAutoStartRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// Keeps the machine's Run value as it was before the test.
+class RunValueGuard {
+public:
+    RunValueGuard() {
+        if (RegKey run = RegKey::Open(HKEY_LOCAL_MACHINE, kAutoStartRunKey))
+            saved_ = run.ReadString(L"ZRWMU");
+    }
+    ~RunValueGuard() {
+        RegKey run = RegKey::Create(HKEY_LOCAL_MACHINE, kAutoStartRunKey);
+        if (saved_)
+            run.WriteString(L"ZRWMU", *saved_);
+        else
+            run.DeleteValue(L"ZRWMU");
+    }
+
+private:
+    std::optional<std::wstring> saved_;
 };
 
 inline std::wstring ClassOf(HWND hwnd) {

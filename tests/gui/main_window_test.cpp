@@ -21,29 +21,15 @@ namespace {
 constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr UINT kTrayMessage = WM_APP + 1;
 
-// Keeps the machine's Run value as it was before the test.
-class RunValueGuard {
-public:
-    RunValueGuard() {
-        if (RegKey run = RegKey::Open(HKEY_LOCAL_MACHINE, kRunKey))
-            saved_ = run.ReadString(L"ZRWMU");
-    }
-    ~RunValueGuard() {
-        RegKey run = RegKey::Create(HKEY_LOCAL_MACHINE, kRunKey);
-        if (saved_)
-            run.WriteString(L"ZRWMU", *saved_);
-        else
-            run.DeleteValue(L"ZRWMU");
-    }
-
-private:
-    std::optional<std::wstring> saved_;
-};
-
 std::optional<std::wstring> RunValue() { return RegKey::Open(HKEY_LOCAL_MACHINE, kRunKey).ReadString(L"ZRWMU"); }
+
+using tarvik::test::RunValueGuard;
 
 class MainWindow : public testing::Test {
 protected:
+    // The mouse stays where an earlier test (or run) left it; over the tree it would show a description.
+    void SetUp() override { SetCursorPos(0, 0); }
+
     TfrmMain& Start(std::vector<std::wstring> args = {}) {
         main_ = std::make_unique<TfrmMain>(std::move(args), recorded_.Environment());
         Pump();

@@ -43,6 +43,7 @@ HWND MainWindowOf(DWORD processId) {
 }
 
 TEST(SecondInstance, RealProcessIsRefusedUnlessRestartedByTheUpdater) {
+    test::RunValueGuard runGuard; // every launch writes the auto-start value
     Recorded recorded;
     app::TfrmMain first({}, recorded.Environment());
     ASSERT_TRUE(first.Started());
