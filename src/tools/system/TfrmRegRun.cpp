@@ -61,9 +61,13 @@ void TfrmRegRun::BuildControls() {
     lv1_.AddColumn(L"提示", 150);
 }
 
-void TfrmRegRun::FormShow() { getlist(); }
+void TfrmRegRun::FormShow() {
+    getlist();
+}
 
-void TfrmRegRun::FormResize(int width, int height) { lv1_.Move(ui::Rect(0, 0, width, height)); }
+void TfrmRegRun::FormResize(int width, int height) {
+    lv1_.Move(ui::Rect(0, 0, width, height));
+}
 
 void TfrmRegRun::getlist() {
     lv1_.BeginUpdate();

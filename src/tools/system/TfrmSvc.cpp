@@ -43,9 +43,13 @@ void TfrmSvc::BuildControls() {
     SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
 }
 
-void TfrmSvc::FormShow() { getlist(); }
+void TfrmSvc::FormShow() {
+    getlist();
+}
 
-void TfrmSvc::FormResize(int width, int height) { lv1_.Move(ui::Rect(0, 0, width, height)); }
+void TfrmSvc::FormResize(int width, int height) {
+    lv1_.Move(ui::Rect(0, 0, width, height));
+}
 
 void TfrmSvc::getlist() {
     lv1_.BeginUpdate();

@@ -20,7 +20,9 @@ constexpr wchar_t kWindowsKey[] = L"Software\\Microsoft\\Windows NT\\CurrentVers
 constexpr wchar_t kShellFoldersKey[] = L"SoftWare\\MicroSoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr wchar_t kDesktopIni[] = L"DESKTOP.INI";
 
-std::wstring Location(const wchar_t* rootName, const wchar_t* key) { return std::wstring(rootName) + L"\\" + key; }
+std::wstring Location(const wchar_t* rootName, const wchar_t* key) {
+    return std::wstring(rootName) + L"\\" + key;
+}
 
 // Every value of a key with its text; expandable strings are taken as stored, values of other types
 // (numbers, raw bytes) are not commands and are passed over.
@@ -36,8 +38,8 @@ std::vector<std::pair<std::wstring, std::wstring>> TextValues(const RegKey& key)
         DWORD nameLength = static_cast<DWORD>(name.size());
         DWORD dataSize = static_cast<DWORD>(data.size() - sizeof(wchar_t));
         DWORD type = 0;
-        const LONG status = RegEnumValueW(key.Handle(), index, name.data(), &nameLength, nullptr, &type, data.data(),
-                                          &dataSize);
+        const LONG status =
+            RegEnumValueW(key.Handle(), index, name.data(), &nameLength, nullptr, &type, data.data(), &dataSize);
         if (status == ERROR_MORE_DATA) {
             // The key grew since it was measured: measure again and read this value once more.
             RegQueryInfoKeyW(key.Handle(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxName,
@@ -62,7 +64,9 @@ std::vector<std::pair<std::wstring, std::wstring>> TextValues(const RegKey& key)
 
 } // namespace
 
-TRunClass::TRunClass() { getrun(); }
+TRunClass::TRunClass() {
+    getrun();
+}
 
 void TRunClass::addone(const std::wstring& fn, const std::wstring& path, const std::wstring& run) {
     auto data = std::make_unique<TRunData>();

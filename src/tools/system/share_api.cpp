@@ -34,10 +34,14 @@ std::vector<ShareEntry> EnumerateLocalShares() {
     return entries;
 }
 
-void DeleteLocalShare(const std::wstring& name) { NetShareDel(nullptr, const_cast<wchar_t*>(name.c_str()), 0); }
+void DeleteLocalShare(const std::wstring& name) {
+    NetShareDel(nullptr, const_cast<wchar_t*>(name.c_str()), 0);
+}
 
 } // namespace
 
-ShareSource LocalShares() { return {EnumerateLocalShares, DeleteLocalShare}; }
+ShareSource LocalShares() {
+    return {EnumerateLocalShares, DeleteLocalShare};
+}
 
 } // namespace tarvik::system

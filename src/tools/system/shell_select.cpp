@@ -21,7 +21,9 @@ std::wstring ProgramPathOf(std::wstring_view command, const std::function<bool(c
     return std::wstring(command.substr(0, command.find(L' ')));
 }
 
-bool HasDirectoryPart(std::wstring_view path) { return path.find_last_of(L"\\:") != std::wstring_view::npos; }
+bool HasDirectoryPart(std::wstring_view path) {
+    return path.find_last_of(L"\\:") != std::wstring_view::npos;
+}
 
 std::wstring ExplorerSelectParameters(std::wstring_view path) {
     std::wstring parameters = L"/n,/select,\"";

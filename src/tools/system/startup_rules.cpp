@@ -49,7 +49,9 @@ std::wstring FileNamePart(std::wstring_view command) {
     return std::wstring(cut == std::wstring_view::npos ? command : command.substr(cut + 1));
 }
 
-bool Contains(std::wstring_view text, std::wstring_view part) { return text.find(part) != std::wstring_view::npos; }
+bool Contains(std::wstring_view text, std::wstring_view part) {
+    return text.find(part) != std::wstring_view::npos;
+}
 
 } // namespace
 

@@ -30,7 +30,9 @@ private:
     SC_HANDLE handle_;
 };
 
-const wchar_t* MachineOf(const std::wstring& machine) { return machine.empty() ? nullptr : machine.c_str(); }
+const wchar_t* MachineOf(const std::wstring& machine) {
+    return machine.empty() ? nullptr : machine.c_str();
+}
 
 ScHandle OpenManager(const std::wstring& machine, DWORD access) {
     return ScHandle(OpenSCManagerW(MachineOf(machine), nullptr, access));
@@ -71,7 +73,8 @@ bool ControlAndWait(const std::wstring& machine, const std::wstring& name, bool 
     if (!service)
         return false;
     SERVICE_STATUS status{};
-    if (start ? !StartServiceW(service.Get(), 0, nullptr) : !ControlService(service.Get(), SERVICE_CONTROL_STOP, &status))
+    if (start ? !StartServiceW(service.Get(), 0, nullptr)
+              : !ControlService(service.Get(), SERVICE_CONTROL_STOP, &status))
         return false;
     const auto first = QueryProgress(service.Get());
     if (!first)
@@ -83,7 +86,9 @@ bool ControlAndWait(const std::wstring& machine, const std::wstring& name, bool 
 
 } // namespace
 
-TSvcClass::TSvcClass() { GetServicesInfo(); }
+TSvcClass::TSvcClass() {
+    GetServicesInfo();
+}
 
 int TSvcClass::GetServicesInfo() {
     svclst = CollectServices();
@@ -100,7 +105,8 @@ std::vector<std::unique_ptr<TSvcData>> CollectServices() {
         const std::wstring keyName = TSvcClass::ServiceGetKeyName(L"", displayName);
         data->DispName = FieldText(displayName, kSvcTextBytes);
         data->svcname = FieldText(keyName, kSvcTextBytes);
-        data->State = FieldText(TSvcClass::ServiceStopped(L"", keyName) ? kStateStopped : kStateRunning, kSvcShortBytes);
+        data->State =
+            FieldText(TSvcClass::ServiceStopped(L"", keyName) ? kStateStopped : kStateRunning, kSvcShortBytes);
         data->start = FieldText(TSvcClass::GetStartType(keyName), kSvcShortBytes);
         data->path = FieldText(TSvcClass::GetFilePath(keyName), kSvcTextBytes);
         data->Desc = FieldText(TSvcClass::GetServiceDesc(keyName), kSvcTextBytes);

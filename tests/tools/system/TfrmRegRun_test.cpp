@@ -125,7 +125,8 @@ TEST_F(StartupWindow, RemovesARunItemAndEachShowingCollectsAfresh) {
 }
 
 TEST_F(StartupWindow, RemovingTheShellResetsBothWinlogonItems) {
-    registry.SetText(HKEY_LOCAL_MACHINE, kWinlogon, L"userinit", L"C:\\windows\\system32\\userinit.exe,C:\\bad\\x.exe,");
+    registry.SetText(HKEY_LOCAL_MACHINE, kWinlogon, L"userinit",
+                     L"C:\\windows\\system32\\userinit.exe,C:\\bad\\x.exe,");
     registry.SetText(HKEY_LOCAL_MACHINE, kWinlogon, L"shell", L"C:\\bad\\shell.exe");
     host.Show();
     ASSERT_EQ(Rows(L"userinit").size(), 2u);

@@ -107,7 +107,8 @@ TEST_F(ServicesWindow, AnActionWithNoRowSelectedOnlyRefreshes) {
 }
 
 TEST_F(ServicesWindow, ClickingARowMakesItsDescriptionTheHint) {
-    registry.SetText(HKEY_LOCAL_MACHINE, std::wstring(kServicesKey) + kSpooler, L"Description", L"将文件加载到内存中以便稍后打印");
+    registry.SetText(HKEY_LOCAL_MACHINE, std::wstring(kServicesKey) + kSpooler, L"Description",
+                     L"将文件加载到内存中以便稍后打印");
     host.Show();
     Click(kSpooler);
     EXPECT_EQ(host.tool().Hint(), L"将文件加载到内存中以便稍后打印");

@@ -19,7 +19,8 @@ constexpr wchar_t kWindows[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion
 constexpr wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr wchar_t kMachineRunLocation[] = L"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t kUserRunLocation[] = L"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-constexpr wchar_t kWinlogonLocation[] = L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
+constexpr wchar_t kWinlogonLocation[] =
+    L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
 constexpr wchar_t kWindowsLocation[] = L"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows";
 
 // A machine whose start-up places hold only what the test writes (plus what the prefix already had in the
@@ -43,7 +44,8 @@ protected:
         return items;
     }
     static std::ptrdiff_t IndexOf(const TRunClass& runs, const std::wstring& name) {
-        const auto it = std::find_if(runs.rst.begin(), runs.rst.end(), [&](const auto& item) { return item->fn == name; });
+        const auto it =
+            std::find_if(runs.rst.begin(), runs.rst.end(), [&](const auto& item) { return item->fn == name; });
         return it == runs.rst.end() ? -1 : it - runs.rst.begin();
     }
 
@@ -54,7 +56,8 @@ protected:
 TEST_F(StartupMachine, CollectsEveryPlaceInOrderWithRatings) {
     registry.SetText(HKEY_LOCAL_MACHINE, kRun, L"TarvikMachineItem", L"C:\\Tools\\machine.exe");
     registry.SetText(HKEY_LOCAL_MACHINE, kRunOnce, L"TarvikOnceItem", L"C:\\Tools\\once.exe");
-    registry.SetText(HKEY_LOCAL_MACHINE, kWinlogon, L"userinit", L"C:\\windows\\system32\\userinit.exe,C:\\bad\\x.exe,");
+    registry.SetText(HKEY_LOCAL_MACHINE, kWinlogon, L"userinit",
+                     L"C:\\windows\\system32\\userinit.exe,C:\\bad\\x.exe,");
     registry.SetText(HKEY_LOCAL_MACHINE, kWinlogon, L"shell", L"Explorer.exe evil.exe");
     registry.SetText(HKEY_CURRENT_USER, kRun, L"ctfmon.exe", L"C:\\windows\\system32\\ctfmon.exe");
     registry.SetText(HKEY_CURRENT_USER, kWindows, L"run", L"");
@@ -173,7 +176,8 @@ TEST_F(StartupMachine, RemovingAStartupFolderItemDeletesTheFile) {
 
 TEST_F(StartupMachine, RemovingEitherWinlogonItemResetsBothValues) {
     for (const wchar_t* name : {L"userinit", L"shell"}) {
-        registry.SetText(HKEY_LOCAL_MACHINE, kWinlogon, L"userinit", L"C:\\windows\\system32\\userinit.exe,C:\\bad\\x.exe,");
+        registry.SetText(HKEY_LOCAL_MACHINE, kWinlogon, L"userinit",
+                         L"C:\\windows\\system32\\userinit.exe,C:\\bad\\x.exe,");
         registry.SetText(HKEY_LOCAL_MACHINE, kWinlogon, L"shell", L"explorer.exe evil.exe");
         RemoveStartupItem(name, kWinlogonLocation, L"C:\\bad\\x.exe");
         EXPECT_EQ(test::ReadText(HKEY_LOCAL_MACHINE, kWinlogon, L"userinit"), L"userinit.exe") << name;

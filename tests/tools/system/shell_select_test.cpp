@@ -34,7 +34,8 @@ TEST(ExplorerSelectParameters, ThePathStaysOneQuotedArgument) {
     EXPECT_EQ(ExplorerSelectParameters(L"C:\\Windows\\system32\\ctfmon.exe"),
               L"/n,/select,\"C:\\Windows\\system32\\ctfmon.exe\"");
     // A planted text cannot close the quote and add its own options or a second target.
-    EXPECT_EQ(ExplorerSelectParameters(L"C:\\a\" /root,\\\\evil\\share"), L"/n,/select,\"C:\\a /root,\\\\evil\\share\"");
+    EXPECT_EQ(ExplorerSelectParameters(L"C:\\a\" /root,\\\\evil\\share"),
+              L"/n,/select,\"C:\\a /root,\\\\evil\\share\"");
     EXPECT_EQ(ExplorerSelectParameters(L"D:\\共享 文件夹"), L"/n,/select,\"D:\\共享 文件夹\"");
 }
 

@@ -44,8 +44,10 @@ TEST(RateStartupItem, WinlogonItemsAreJudgedByTheProgramTheyStart) {
 
 TEST(SplitWinlogonValue, CommasThenBlanks) {
     using Pieces = std::vector<std::wstring>;
-    EXPECT_EQ(SplitWinlogonValue(L"C:\\WINDOWS\\system32\\userinit.exe,"), Pieces{L"C:\\WINDOWS\\system32\\userinit.exe"});
-    EXPECT_EQ(SplitWinlogonValue(L"C:\\W\\userinit.exe,C:\\bad\\x.exe,"), (Pieces{L"C:\\W\\userinit.exe", L"C:\\bad\\x.exe"}));
+    EXPECT_EQ(SplitWinlogonValue(L"C:\\WINDOWS\\system32\\userinit.exe,"),
+              Pieces{L"C:\\WINDOWS\\system32\\userinit.exe"});
+    EXPECT_EQ(SplitWinlogonValue(L"C:\\W\\userinit.exe,C:\\bad\\x.exe,"),
+              (Pieces{L"C:\\W\\userinit.exe", L"C:\\bad\\x.exe"}));
     EXPECT_EQ(SplitWinlogonValue(L"explorer.exe evil.exe"), (Pieces{L"explorer.exe", L"evil.exe"}));
     EXPECT_EQ(SplitWinlogonValue(L",,a,  b c"), (Pieces{L"a", L"b", L"c"}));
     EXPECT_EQ(SplitWinlogonValue(L""), Pieces{});
@@ -63,7 +65,8 @@ TEST(RatingColourOf, NotNeededBeforeSafeBeforeDanger) {
 }
 
 TEST(RemovalTargetOf, LocationTextsNameTheirPlace) {
-    const auto winlogon = RemovalTargetOf(L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon");
+    const auto winlogon =
+        RemovalTargetOf(L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon");
     EXPECT_EQ(winlogon.place, StartupPlace::WinlogonValues);
     EXPECT_EQ(winlogon.keyPath, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon");
 
@@ -75,7 +78,8 @@ TEST(RemovalTargetOf, LocationTextsNameTheirPlace) {
     EXPECT_EQ(RemovalTargetOf(L"HKEY_LOCAL_MACHINE\\software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon").place,
               StartupPlace::LocalMachineValue);
 
-    const auto userWindows = RemovalTargetOf(L"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows");
+    const auto userWindows =
+        RemovalTargetOf(L"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows");
     EXPECT_EQ(userWindows.place, StartupPlace::CurrentUserValue);
     EXPECT_EQ(userWindows.keyPath, L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows");
 
