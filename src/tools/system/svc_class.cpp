@@ -38,22 +38,39 @@ ScHandle OpenManager(const std::wstring& machine, DWORD access) {
     return ScHandle(OpenSCManagerW(MachineOf(machine), nullptr, access));
 }
 
-// The service's configuration, or nothing when the service cannot be opened or read.
+// The configuration of an open service, or nothing when it cannot be read.
+std::unique_ptr<BYTE[]> ConfigOf(SC_HANDLE service) {
+    DWORD needed = 0;
+    QueryServiceConfigW(service, nullptr, 0, &needed);
+    if (needed == 0)
+        return nullptr;
+    auto buffer = std::make_unique<BYTE[]>(needed);
+    if (!QueryServiceConfigW(service, reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.get()), needed, &needed))
+        return nullptr;
+    return buffer;
+}
+
 std::unique_ptr<BYTE[]> QueryConfig(const std::wstring& name) {
     const ScHandle manager = OpenManager(L"", SC_MANAGER_CONNECT);
     if (!manager)
         return nullptr;
     const ScHandle service(OpenServiceW(manager.Get(), name.c_str(), SERVICE_QUERY_CONFIG));
-    if (!service)
-        return nullptr;
-    DWORD needed = 0;
-    QueryServiceConfigW(service.Get(), nullptr, 0, &needed);
-    if (needed == 0)
-        return nullptr;
-    auto buffer = std::make_unique<BYTE[]>(needed);
-    if (!QueryServiceConfigW(service.Get(), reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.get()), needed, &needed))
-        return nullptr;
-    return buffer;
+    return service ? ConfigOf(service.Get()) : nullptr;
+}
+
+const QUERY_SERVICE_CONFIGW* AsConfig(const std::unique_ptr<BYTE[]>& buffer) {
+    return reinterpret_cast<const QUERY_SERVICE_CONFIGW*>(buffer.get());
+}
+
+std::wstring StartTypeText(const std::unique_ptr<BYTE[]>& config) {
+    return config ? StartTypeName(AsConfig(config)->dwStartType) : std::wstring(kUnknown);
+}
+
+std::wstring CommandText(const std::unique_ptr<BYTE[]>& config) {
+    if (!config)
+        return std::wstring(kUnknown);
+    const wchar_t* path = AsConfig(config)->lpBinaryPathName;
+    return path != nullptr ? path : L"";
 }
 
 std::optional<ServiceProgress> QueryProgress(SC_HANDLE service) {
@@ -100,15 +117,30 @@ std::vector<std::unique_ptr<TSvcData>> CollectServices() {
     std::vector<std::wstring> names;
     if (!TSvcClass::ServiceGetList(L"", SERVICE_WIN32, SERVICE_STATE_ALL, names))
         return records;
+    // One manager connection and one service handle per service serve the whole row.
+    const ScHandle manager = OpenManager(L"", SC_MANAGER_CONNECT);
     for (const auto& displayName : names) {
         auto data = std::make_unique<TSvcData>();
-        const std::wstring keyName = TSvcClass::ServiceGetKeyName(L"", displayName);
+        std::wstring keyName;
+        DWORD state = kStateCodeStopped; // as the status query answers without a manager
+        std::unique_ptr<BYTE[]> config;
+        if (manager) {
+            wchar_t name[kKeyNameChars + 1] = {};
+            DWORD length = kKeyNameChars;
+            if (GetServiceKeyNameW(manager.Get(), displayName.c_str(), name, &length))
+                keyName = name;
+            const ScHandle service(
+                OpenServiceW(manager.Get(), keyName.c_str(), SERVICE_QUERY_STATUS | SERVICE_QUERY_CONFIG));
+            const auto progress = service ? QueryProgress(service.Get()) : std::nullopt;
+            state = progress ? progress->state : 0;
+            if (service)
+                config = ConfigOf(service.Get());
+        }
         data->DispName = FieldText(displayName, kSvcTextBytes);
         data->svcname = FieldText(keyName, kSvcTextBytes);
-        data->State =
-            FieldText(TSvcClass::ServiceStopped(L"", keyName) ? kStateStopped : kStateRunning, kSvcShortBytes);
-        data->start = FieldText(TSvcClass::GetStartType(keyName), kSvcShortBytes);
-        data->path = FieldText(TSvcClass::GetFilePath(keyName), kSvcTextBytes);
+        data->State = FieldText(state == kStateCodeStopped ? kStateStopped : kStateRunning, kSvcShortBytes);
+        data->start = FieldText(StartTypeText(config), kSvcShortBytes);
+        data->path = FieldText(CommandText(config), kSvcTextBytes);
         data->Desc = FieldText(TSvcClass::GetServiceDesc(keyName), kSvcTextBytes);
         records.push_back(std::move(data));
     }
@@ -213,20 +245,9 @@ bool TSvcClass::SetService(const std::wstring& ServiceName, DWORD dwStartType) {
     return changed;
 }
 
-std::wstring TSvcClass::GetStartType(const std::wstring& Name) {
-    const auto config = QueryConfig(Name);
-    if (!config)
-        return std::wstring(kUnknown);
-    return StartTypeName(reinterpret_cast<const QUERY_SERVICE_CONFIGW*>(config.get())->dwStartType);
-}
+std::wstring TSvcClass::GetStartType(const std::wstring& Name) { return StartTypeText(QueryConfig(Name)); }
 
-std::wstring TSvcClass::GetFilePath(const std::wstring& Name) {
-    const auto config = QueryConfig(Name);
-    if (!config)
-        return std::wstring(kUnknown);
-    const wchar_t* path = reinterpret_cast<const QUERY_SERVICE_CONFIGW*>(config.get())->lpBinaryPathName;
-    return path != nullptr ? path : L"";
-}
+std::wstring TSvcClass::GetFilePath(const std::wstring& Name) { return CommandText(QueryConfig(Name)); }
 
 std::wstring TSvcClass::GetServiceDesc(const std::wstring& ServiceName) {
     const RegKey key = RegKey::Open(HKEY_LOCAL_MACHINE, kServicesKey + ServiceName, KEY_READ);
