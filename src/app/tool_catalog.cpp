@@ -2,6 +2,9 @@
 
 #include "app/coming_soon_window.h"
 #include "app/tool_tree.h"
+#include "tools/system/TfrmNetshare.h"
+#include "tools/system/TfrmRegRun.h"
+#include "tools/system/TfrmSvc.h"
 
 #include <vector>
 
@@ -38,6 +41,9 @@ struct BuiltTool {
 // The tools that exist: every other class gets the window that says it is coming.
 const std::vector<BuiltTool>& BuiltTools() {
     static const std::vector<BuiltTool> tools = {
+        {L"TfrmRegRun", &Make<system::TfrmRegRun>},
+        {L"TfrmSvc", &Make<system::TfrmSvc>},
+        {L"TfrmNetshare", &Make<system::TfrmNetshare>},
     };
     return tools;
 }

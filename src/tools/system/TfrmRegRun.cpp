@@ -1,0 +1,177 @@
+#include "tools/system/TfrmRegRun.h"
+
+#include "common/win/registry.h"
+#include "common/win/system_routines.h"
+#include "tools/system/shell_select.h"
+#include "ui/fonts.h"
+
+namespace tarvik::system {
+namespace {
+
+constexpr int kListId = 100;
+constexpr int kRatingColumn = 2;
+constexpr int kLocationColumn = 1;
+
+bool FileExists(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::wstring WindowsDir() {
+    wchar_t buffer[MAX_PATH] = {};
+    const UINT length = GetWindowsDirectoryW(buffer, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::wstring(buffer, length) : std::wstring();
+}
+
+std::wstring WithSlash(std::wstring folder) {
+    if (!folder.empty() && folder.back() != L'\\')
+        folder += L'\\';
+    return folder;
+}
+
+} // namespace
+
+COLORREF RatingTextColour(const std::wstring& rating) {
+    switch (RatingColourOf(rating)) {
+    case RatingColour::Blue:
+        return RGB(0, 0, 255);
+    case RatingColour::Green:
+        return RGB(0, 128, 0);
+    case RatingColour::Red:
+        return RGB(255, 0, 0);
+    case RatingColour::Black:
+        break;
+    }
+    return RGB(0, 0, 0);
+}
+
+TfrmRegRun::TfrmRegRun() : ToolWindow(L"TfrmRegRun") {
+    menu_.Add(kNDel, L"删除这个启动项");
+    menu_.Add(kNOpenReg, L"打开注册表位置");
+    menu_.Add(kNOpenFile, L"打开文件的位置");
+}
+
+void TfrmRegRun::BuildControls() {
+    SetText(kCaption);
+    lv1_.Create(Hwnd(), kListId, ui::Rect(0, 0, 455, 423), LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL,
+                LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP);
+    lv1_.SetFont(ui::DefaultFont());
+    lv1_.AddColumn(L"启动项", 100);
+    lv1_.AddColumn(L"位置", 200);
+    lv1_.AddColumn(L"提示", 150);
+}
+
+void TfrmRegRun::FormShow() {
+    getlist();
+}
+
+void TfrmRegRun::FormResize(int width, int height) {
+    lv1_.Move(ui::Rect(0, 0, width, height));
+}
+
+void TfrmRegRun::getlist() {
+    lv1_.BeginUpdate();
+    lv1_.Clear();
+    runs_ = std::make_unique<TRunClass>();
+    for (std::size_t i = 0; i < runs_->rst.size(); ++i)
+        addRun(*runs_->rst[i], static_cast<int>(i));
+    lv1_.EndUpdate();
+}
+
+void TfrmRegRun::addRun(const TRunData& data, int index) {
+    lv1_.AddRow({data.fn, data.path, data.jy}, static_cast<LPARAM>(index));
+}
+
+std::wstring TfrmRegRun::RowCommand(int row) const {
+    if (!runs_ || row < 0 || row >= lv1_.Count())
+        return {};
+    const auto index = static_cast<std::size_t>(lv1_.Data(row));
+    return index < runs_->rst.size() ? runs_->rst[index]->run : std::wstring();
+}
+
+void TfrmRegRun::NDelClick() {
+    const int row = lv1_.Selected();
+    if (row < 0)
+        return;
+    // The row's texts are already cut to the record's fields.
+    RemoveStartupItem(lv1_.Text(row, 0), lv1_.Text(row, kLocationColumn), RowCommand(row));
+    getlist();
+}
+
+void TfrmRegRun::NOpenRegClick() {
+    const int row = lv1_.Selected();
+    if (row < 0)
+        return;
+    if (RegKey key = RegKey::Create(HKEY_CURRENT_USER, kRegeditAppletKey))
+        key.WriteString(L"LastKey", lv1_.Text(row, kLocationColumn));
+    launch_(L"regedit", L"");
+}
+
+void TfrmRegRun::NOpenFileClick() {
+    const int row = lv1_.Selected();
+    if (row < 0)
+        return;
+    // Only the program's path reaches the file manager, as one quoted argument: the rest of a planted
+    // command line cannot add options to it.
+    const std::wstring program = ProgramPathOf(RowCommand(row), FileExists);
+    if (program.empty())
+        return;
+    if (HasDirectoryPart(program)) {
+        SelectInExplorer(launch_, program);
+        return;
+    }
+    for (const std::wstring& folder : {SystemDir(), WindowsDir()}) {
+        const std::wstring candidate = WithSlash(folder) + program;
+        if (!folder.empty() && FileExists(candidate)) {
+            SelectInExplorer(launch_, candidate);
+            return;
+        }
+    }
+}
+
+bool TfrmRegRun::Command(int id, int, HWND) {
+    switch (id) {
+    case kNDel:
+        NDelClick();
+        return true;
+    case kNOpenReg:
+        NOpenRegClick();
+        return true;
+    case kNOpenFile:
+        NOpenFileClick();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TfrmRegRun::Notify(NMHDR* header, LRESULT& result) {
+    if (header->hwndFrom != lv1_.Hwnd())
+        return false;
+    if (header->code == NM_RCLICK) {
+        menu_.Popup(Hwnd());
+        return true;
+    }
+    if (header->code == NM_CUSTOMDRAW) {
+        result = lv1CustomDrawSubItem(reinterpret_cast<NMLVCUSTOMDRAW*>(header));
+        return true;
+    }
+    return false;
+}
+
+LRESULT TfrmRegRun::lv1CustomDrawSubItem(NMLVCUSTOMDRAW* draw) const {
+    switch (draw->nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+        return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT:
+        return CDRF_NOTIFYSUBITEMDRAW;
+    case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
+        // Every cell of the row takes the colour of the row's rating; the default drawing does the rest.
+        draw->clrText = RatingTextColour(lv1_.Text(static_cast<int>(draw->nmcd.dwItemSpec), kRatingColumn));
+        return CDRF_DODEFAULT;
+    default:
+        return CDRF_DODEFAULT;
+    }
+}
+
+} // namespace tarvik::system

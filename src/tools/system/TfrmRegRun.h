@@ -1,0 +1,56 @@
+// The start-up item window: the collected items coloured by rating, with removal, the registry editor at
+// an item's key and the file manager at its program. The one-click tool drives it through lv1 and NDel.
+#pragma once
+
+#include "tools/system/launcher.h"
+#include "tools/system/run_class.h"
+#include "ui/list_view.h"
+#include "ui/popup_menu.h"
+#include "ui/tool_window.h"
+
+#include <memory>
+
+namespace tarvik::system {
+
+class TfrmRegRun : public ui::ToolWindow {
+public:
+    TfrmRegRun();
+
+    // Menu commands, also sent by other tools as WM_COMMAND to this window.
+    static constexpr int kNDel = 101;
+    static constexpr int kNOpenReg = 102;
+    static constexpr int kNOpenFile = 103;
+    static constexpr const wchar_t* kCaption = L"启动项管理";
+
+    ui::ListView& lv1() { return lv1_; }
+    const ui::PopupMenu& Menu() const { return menu_; }
+    // Sub item 2 of a row: the command, kept with the row but not shown.
+    std::wstring RowCommand(int row) const;
+    void SetLauncher(Launcher launch) { launch_ = std::move(launch); }
+
+    void getlist();
+    void addRun(const TRunData& data, int index);
+    void NDelClick();
+    void NOpenRegClick();
+    void NOpenFileClick();
+
+protected:
+    void BuildControls() override;
+    void FormShow() override;
+    void FormResize(int width, int height) override;
+    bool Command(int id, int code, HWND control) override;
+    bool Notify(NMHDR* header, LRESULT& result) override;
+
+private:
+    LRESULT lv1CustomDrawSubItem(NMLVCUSTOMDRAW* draw) const;
+
+    ui::ListView lv1_;
+    ui::PopupMenu menu_;
+    std::unique_ptr<TRunClass> runs_;
+    Launcher launch_ = LaunchProgram;
+};
+
+// The text colour of a row with this rating.
+COLORREF RatingTextColour(const std::wstring& rating);
+
+} // namespace tarvik::system

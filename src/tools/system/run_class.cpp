@@ -1,0 +1,154 @@
+#include "tools/system/run_class.h"
+
+#include "common/win/registry.h"
+#include "tools/system/record_text.h"
+
+#include <windows.h>
+
+#include <cwchar>
+
+namespace tarvik::system {
+namespace {
+
+constexpr wchar_t kLocalMachineName[] = L"HKEY_LOCAL_MACHINE";
+constexpr wchar_t kCurrentUserName[] = L"HKEY_CURRENT_USER";
+constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr wchar_t kRunServicesKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\RunServices";
+constexpr wchar_t kRunOnceKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+constexpr wchar_t kWinlogonKey[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
+constexpr wchar_t kWindowsKey[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows";
+constexpr wchar_t kShellFoldersKey[] = L"SoftWare\\MicroSoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+constexpr wchar_t kDesktopIni[] = L"DESKTOP.INI";
+
+std::wstring Location(const wchar_t* rootName, const wchar_t* key) {
+    return std::wstring(rootName) + L"\\" + key;
+}
+
+// Every value of a key with its text; expandable strings are taken as stored, values of other types
+// (numbers, raw bytes) are not commands and are passed over.
+std::vector<std::pair<std::wstring, std::wstring>> TextValues(const RegKey& key) {
+    std::vector<std::pair<std::wstring, std::wstring>> values;
+    DWORD maxName = 0, maxData = 0;
+    if (RegQueryInfoKeyW(key.Handle(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxName,
+                         &maxData, nullptr, nullptr) != ERROR_SUCCESS)
+        return values;
+    std::vector<wchar_t> name(maxName + 2);
+    std::vector<BYTE> data(maxData + 2 * sizeof(wchar_t));
+    for (DWORD index = 0;; ++index) {
+        DWORD nameLength = static_cast<DWORD>(name.size());
+        DWORD dataSize = static_cast<DWORD>(data.size() - sizeof(wchar_t));
+        DWORD type = 0;
+        const LONG status =
+            RegEnumValueW(key.Handle(), index, name.data(), &nameLength, nullptr, &type, data.data(), &dataSize);
+        if (status == ERROR_MORE_DATA) {
+            // The key grew since it was measured: measure again and read this value once more.
+            RegQueryInfoKeyW(key.Handle(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxName,
+                             &maxData, nullptr, nullptr);
+            name.resize(maxName + 2);
+            data.resize(maxData + 2 * sizeof(wchar_t));
+            --index;
+            continue;
+        }
+        if (status != ERROR_SUCCESS)
+            break;
+        if (type != REG_SZ && type != REG_EXPAND_SZ)
+            continue;
+        const auto* text = reinterpret_cast<const wchar_t*>(data.data());
+        std::size_t length = dataSize / sizeof(wchar_t);
+        while (length > 0 && text[length - 1] == L'\0')
+            --length;
+        values.emplace_back(std::wstring(name.data(), nameLength), std::wstring(text, length));
+    }
+    return values;
+}
+
+} // namespace
+
+TRunClass::TRunClass() {
+    getrun();
+}
+
+void TRunClass::addone(const std::wstring& fn, const std::wstring& path, const std::wstring& run) {
+    auto data = std::make_unique<TRunData>();
+    data->run = FieldText(run, kRunFieldBytes);
+    data->fn = FieldText(fn, kRunFieldBytes);
+    data->path = FieldText(path, kRunFieldBytes);
+    data->jy = FieldText(RateStartupItem(fn, run), kRunFieldBytes);
+    rst.push_back(std::move(data));
+}
+
+void TRunClass::getrun() {
+    // Reading needs no write access: a user without administrator rights still sees the machine's items.
+    const auto addValuesOf = [this](HKEY root, const wchar_t* rootName, const wchar_t* keyPath) {
+        const RegKey key = RegKey::Open(root, keyPath, KEY_READ);
+        if (!key)
+            return;
+        for (const auto& [name, data] : TextValues(key))
+            addone(name, Location(rootName, keyPath), data);
+    };
+    addValuesOf(HKEY_LOCAL_MACHINE, kLocalMachineName, kRunKey);
+    addValuesOf(HKEY_LOCAL_MACHINE, kLocalMachineName, kRunServicesKey);
+    addValuesOf(HKEY_LOCAL_MACHINE, kLocalMachineName, kRunOnceKey);
+
+    if (const RegKey winlogon = RegKey::Open(HKEY_LOCAL_MACHINE, kWinlogonKey, KEY_READ)) {
+        for (const wchar_t* valueName : {L"userinit", L"shell"})
+            for (const auto& piece : SplitWinlogonValue(winlogon.ReadString(valueName).value_or(L"")))
+                addone(valueName, Location(kLocalMachineName, kWinlogonKey), piece);
+    }
+
+    addValuesOf(HKEY_CURRENT_USER, kCurrentUserName, kRunKey);
+
+    if (const RegKey windows = RegKey::Open(HKEY_CURRENT_USER, kWindowsKey, KEY_READ)) {
+        for (const wchar_t* valueName : {L"run", L"load"}) {
+            const std::wstring value = windows.ReadString(valueName).value_or(L"");
+            if (!value.empty())
+                addone(valueName, Location(kCurrentUserName, kWindowsKey), value);
+        }
+    }
+
+    const RegKey shellFolders = RegKey::Open(HKEY_CURRENT_USER, kShellFoldersKey, KEY_READ);
+    if (!shellFolders)
+        return;
+    const std::wstring folder = shellFolders.ReadString(L"Startup").value_or(L"");
+    if (folder.empty())
+        return;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((folder + L"\\*.*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            continue;
+        if (_wcsicmp(found.cFileName, kDesktopIni) == 0)
+            continue;
+        addone(found.cFileName, std::wstring(kStartupFolderLocation), folder + L"\\" + found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+void RemoveStartupItem(const std::wstring& name, const std::wstring& location, const std::wstring& command) {
+    const RemovalTarget target = RemovalTargetOf(location);
+    switch (target.place) {
+    case StartupPlace::WinlogonValues:
+        // Both values go back to the programs Windows starts by default, whichever item was chosen.
+        if (RegKey key = RegKey::Open(HKEY_LOCAL_MACHINE, target.keyPath, KEY_READ | KEY_WRITE)) {
+            key.WriteString(L"userinit", L"userinit.exe");
+            key.WriteString(L"Shell", L"explorer.exe");
+        }
+        break;
+    case StartupPlace::LocalMachineValue:
+    case StartupPlace::CurrentUserValue: {
+        const HKEY root = target.place == StartupPlace::LocalMachineValue ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+        if (RegKey key = RegKey::Open(root, target.keyPath, KEY_READ | KEY_WRITE))
+            key.DeleteValue(name);
+        break;
+    }
+    case StartupPlace::StartupFolderFile:
+        DeleteFileW(command.c_str());
+        break;
+    case StartupPlace::None:
+        break;
+    }
+}
+
+} // namespace tarvik::system

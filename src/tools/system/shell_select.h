@@ -1,0 +1,24 @@
+// Showing a start-up program or a shared folder in the file manager. The texts come from the registry, where
+// anyone who planted a start-up item chose them, so they reach the file manager only as one quoted path.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tarvik::system {
+
+// The program a command line starts: the quoted text when it begins with a quote; else the whole text or
+// the longest prefix ending before a blank that `exists` accepts; else the text up to the first blank.
+std::wstring ProgramPathOf(std::wstring_view command, const std::function<bool(const std::wstring&)>& exists);
+
+// Whether the text names a folder (has a "\" or ":").
+bool HasDirectoryPart(std::wstring_view path);
+
+// Parameters of "explorer" that open a new window with `path` selected: the path is one quoted argument
+// (quotes inside it, which no Windows path contains, are dropped), so no part of it becomes an option.
+std::wstring ExplorerSelectParameters(std::wstring_view path);
+
+inline constexpr std::wstring_view kExplorer = L"explorer";
+
+} // namespace tarvik::system

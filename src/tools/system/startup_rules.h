@@ -1,0 +1,48 @@
+// Rules of the start-up items: the rating table, the splitting of the Winlogon values, the colour of a
+// rating, and which place a location text names when an item is removed.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvik::system {
+
+// One start-up item as collected: command, name, location text and rating, each cut to its field.
+struct TRunData {
+    std::wstring run;
+    std::wstring fn;
+    std::wstring path;
+    std::wstring jy;
+};
+inline constexpr std::size_t kRunFieldBytes = 255;
+
+// The three marks other tools look for in a rating text.
+inline constexpr std::wstring_view kMarkSafe = L"安全";
+inline constexpr std::wstring_view kMarkDanger = L"危险";
+inline constexpr std::wstring_view kMarkNotNeeded = L"非必要启动项";
+inline constexpr std::wstring_view kRatingUnknown = L"[未知]";
+
+// Location text of the items in the user's Startup folder.
+inline constexpr std::wstring_view kStartupFolderLocation = L"开始->程序->启动";
+// Key (as a location's key part) whose two items are reset rather than deleted.
+inline constexpr std::wstring_view kWinlogonKeyPart = L"\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
+
+std::wstring RateStartupItem(std::wstring_view name, std::wstring_view command);
+
+// The commands one Winlogon value ("userinit" or "shell") starts: pieces separated by commas, the last
+// piece further by blanks; empty pieces are dropped.
+std::vector<std::wstring> SplitWinlogonValue(std::wstring_view value);
+
+enum class RatingColour { Black, Blue, Green, Red };
+RatingColour RatingColourOf(std::wstring_view rating);
+
+// Where a removal acts, from the item's location text.
+enum class StartupPlace { None, WinlogonValues, LocalMachineValue, CurrentUserValue, StartupFolderFile };
+struct RemovalTarget {
+    StartupPlace place = StartupPlace::None;
+    std::wstring keyPath; // below the root, without a leading backslash
+};
+RemovalTarget RemovalTargetOf(std::wstring_view location);
+
+} // namespace tarvik::system
