@@ -14,7 +14,8 @@
 
 namespace tarvik::ui {
 
-// A white page that forwards commands, notifications and label colours to its parent.
+// A white page that forwards its controls' commands and notifications to its parent; labels, radio buttons
+// and frames on it are white too.
 class TabPage : public Window {
 public:
     void Create(HWND parent, RECT bounds) {
@@ -27,9 +28,11 @@ protected:
         switch (message) {
         case WM_COMMAND:
         case WM_NOTIFY:
+            return SendMessageW(GetParent(Hwnd()), message, wParam, lParam);
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
-            return SendMessageW(GetParent(Hwnd()), message, wParam, lParam);
+            SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
+            return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
         default:
             return DefaultHandling(message, wParam, lParam);
         }
