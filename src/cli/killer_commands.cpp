@@ -30,8 +30,8 @@ struct SourceKind {
     std::string_view word;
     std::uint16_t kind;
 };
-constexpr SourceKind kSourceKinds[] = {{"D", kKillDirectory}, {"F", kKillFile}, {"K", kKillRegKey},
-                                       {"P", kKillProcess},   {"V", kKillRegValue}};
+constexpr SourceKind kSourceKinds[] = {
+    {"D", kKillDirectory}, {"F", kKillFile}, {"K", kKillRegKey}, {"P", kKillProcess}, {"V", kKillRegValue}};
 
 std::vector<std::string> Lines(const Bytes& bytes) {
     std::vector<std::string> lines;

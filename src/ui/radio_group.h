@@ -16,7 +16,8 @@ public:
                 const std::vector<std::wstring>& items) {
         // A transparent frame: the parent's background shows inside it, not the button face.
         frame_ = CreateChild(parent, L"BUTTON", WS_VISIBLE | BS_GROUPBOX, bounds, 0, caption, WS_EX_TRANSPARENT);
-        const int width = (bounds.right - bounds.left - 2 * kPadding) / static_cast<int>(items.empty() ? 1 : items.size());
+        const int width =
+            (bounds.right - bounds.left - 2 * kPadding) / static_cast<int>(items.empty() ? 1 : items.size());
         for (std::size_t i = 0; i < items.size(); ++i) {
             const int left = bounds.left + kPadding + static_cast<int>(i) * width;
             const DWORD style = WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0);
@@ -46,9 +47,10 @@ private:
 
     static HWND CreateChild(HWND parent, const wchar_t* className, DWORD style, RECT r, int id,
                             const std::wstring& text, DWORD exStyle = 0) {
-        HWND child = CreateWindowExW(exStyle, className, text.c_str(), style | WS_CHILD, r.left, r.top, r.right - r.left,
-                                     r.bottom - r.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                     reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
+        HWND child =
+            CreateWindowExW(exStyle, className, text.c_str(), style | WS_CHILD, r.left, r.top, r.right - r.left,
+                            r.bottom - r.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                            reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont()), TRUE);
         return child;
     }

@@ -52,7 +52,8 @@ public:
         TCITEMW item{};
         item.mask = TCIF_TEXT;
         item.pszText = const_cast<wchar_t*>(caption.c_str());
-        const int index = static_cast<int>(SendMessageW(hwnd_, TCM_INSERTITEMW, pages_.size(), reinterpret_cast<LPARAM>(&item)));
+        const int index =
+            static_cast<int>(SendMessageW(hwnd_, TCM_INSERTITEMW, pages_.size(), reinterpret_cast<LPARAM>(&item)));
         auto page = std::make_unique<TabPage>();
         page->Create(parent_, PageBounds());
         SetWindowPos(page->Hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
