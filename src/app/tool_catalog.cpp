@@ -5,6 +5,8 @@
 #include "tools/system/TfrmNetshare.h"
 #include "tools/system/TfrmRegRun.h"
 #include "tools/system/TfrmSvc.h"
+#include "tools/malware/TFrmKillerSet.h"
+#include "tools/malware/TfrmVKiller.h"
 
 #include <vector>
 
@@ -44,6 +46,8 @@ const std::vector<BuiltTool>& BuiltTools() {
         {L"TfrmRegRun", &Make<system::TfrmRegRun>},
         {L"TfrmSvc", &Make<system::TfrmSvc>},
         {L"TfrmNetshare", &Make<system::TfrmNetshare>},
+        {L"TFrmKillerSet", &Make<malware::TFrmKillerSet>},
+        {L"TfrmVKiller", &Make<malware::TfrmVKiller>},
     };
     return tools;
 }

@@ -1,0 +1,105 @@
+// A tab control with one page window per tab: choosing a tab shows its page and hides the others. The pages
+// pass their controls' notifications on to the window that owns the tab control.
+#pragma once
+
+#include "ui/control.h"
+#include "ui/fonts.h"
+#include "ui/window.h"
+
+#include <commctrl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tarvik::ui {
+
+// A white page that forwards its controls' commands and notifications to its parent; labels, radio buttons
+// and frames on it are white too.
+class TabPage : public Window {
+public:
+    void Create(HWND parent, RECT bounds) {
+        CreateWin(L"TarvikTabPage", WS_EX_CONTROLPARENT, WS_CHILD | WS_CLIPCHILDREN, L"", bounds, parent,
+                  static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    }
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        switch (message) {
+        case WM_COMMAND:
+        case WM_NOTIFY:
+            return SendMessageW(GetParent(Hwnd()), message, wParam, lParam);
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
+            return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+        default:
+            return DefaultHandling(message, wParam, lParam);
+        }
+    }
+};
+
+class TabControl : public Control {
+public:
+    // `style` adds TCS_BUTTONS | TCS_FLATBUTTONS for tabs drawn as flat buttons.
+    void Create(HWND parent, int id, RECT bounds, DWORD style = 0) {
+        CreateControl(WC_TABCONTROLW, WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | style, 0, bounds, parent, id);
+        SetFont(DefaultFont());
+        parent_ = parent;
+    }
+    // Adds a tab and its page (a sibling of the tab control over its display area); returns the page.
+    TabPage& AddPage(const std::wstring& caption) {
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = const_cast<wchar_t*>(caption.c_str());
+        const int index =
+            static_cast<int>(SendMessageW(hwnd_, TCM_INSERTITEMW, pages_.size(), reinterpret_cast<LPARAM>(&item)));
+        auto page = std::make_unique<TabPage>();
+        page->Create(parent_, PageBounds());
+        SetWindowPos(page->Hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        pages_.push_back(std::move(page));
+        if (index == 0)
+            Select(0);
+        return *pages_.back();
+    }
+    int Count() const { return static_cast<int>(pages_.size()); }
+    int Selected() const { return static_cast<int>(SendMessageW(hwnd_, TCM_GETCURSEL, 0, 0)); }
+    // Selects a tab and shows its page, as a click on it does.
+    void Select(int index) {
+        SendMessageW(hwnd_, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+        ShowSelectedPage();
+    }
+    TabPage& Page(int index) { return *pages_.at(static_cast<std::size_t>(index)); }
+    std::wstring Caption(int index) const {
+        wchar_t text[128] = {};
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = 128;
+        SendMessageW(hwnd_, TCM_GETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+        return text;
+    }
+    // The owner calls this for TCN_SELCHANGE of the control.
+    void ShowSelectedPage() {
+        const int selected = Selected();
+        for (int i = 0; i < Count(); ++i)
+            pages_[static_cast<std::size_t>(i)]->Show(i == selected);
+    }
+    // After the tab control moved: the pages follow its display area.
+    void LayoutPages() {
+        const RECT r = PageBounds();
+        for (auto& page : pages_)
+            MoveWindow(page->Hwnd(), r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    }
+
+private:
+    RECT PageBounds() const {
+        RECT r = Bounds();
+        SendMessageW(hwnd_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
+        return r;
+    }
+    HWND parent_ = nullptr;
+    std::vector<std::unique_ptr<TabPage>> pages_;
+};
+
+} // namespace tarvik::ui
