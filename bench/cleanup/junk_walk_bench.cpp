@@ -2,6 +2,7 @@
 // one run, the seven separate extension passes against our single walk, and our walk against one bare
 // enumeration of the same tree (the physical limit of a directory walk).
 #include "common/win/system_routines.h"
+#include "tools/cleanup/TfrmCleanTemp.h"
 #include "tools/cleanup/junk_walk.h"
 
 #include <windows.h>
@@ -23,7 +24,6 @@ constexpr int kFilesPerFolder = 10;      // 100,000 files
 constexpr int kTopFoldersInWindows = 30; // the Windows directory holds about a third of the drive
 constexpr int kJunkEveryNthFolder = 5;   // one junk-extension file in every fifth folder: 2,000 candidates
 constexpr int kRuns = 3;
-constexpr unsigned long kMessagePassMs = 15;
 
 const wchar_t* const kPlainExtensions[] = {L".dll", L".exe", L".txt", L".dat", L".ini",
                                            L".png", L".htm", L".xml", L".cfg", L".sys"};
@@ -89,19 +89,25 @@ std::size_t BareEnumeration(std::wstring& folder) {
     return entries;
 }
 
-// The hooks the cleaner window gives a walk: the stop request and a message pass every few milliseconds.
+// The hooks the cleaner window gives a walk: the stop request, the folder for the label, and a message
+// pass at an entry or folder when the last one is a few milliseconds old (the window has no message queue
+// traffic here, so a pass is one empty PeekMessage).
 WalkHooks WindowLikeHooks(const bool& stop, unsigned long& lastPass, std::wstring& shown) {
     WalkHooks hooks;
-    hooks.stopRequested = [&stop] { return stop; };
-    hooks.enterFolder = [&shown](const std::wstring& folder) { shown = folder; };
-    hooks.perEntry = [&lastPass] {
-        if (GetTickCount() - lastPass >= kMessagePassMs) {
+    auto passWhenDue = [&lastPass] {
+        if (GetTickCount() - lastPass >= TfrmCleanTemp::kMessagePassMs) {
             MSG message;
             while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
                 DispatchMessageW(&message);
             lastPass = GetTickCount();
         }
     };
+    hooks.stopRequested = [&stop] { return stop; };
+    hooks.enterFolder = [&shown, passWhenDue](const std::wstring& folder) {
+        shown = folder;
+        passWhenDue();
+    };
+    hooks.perEntry = passWhenDue;
     return hooks;
 }
 

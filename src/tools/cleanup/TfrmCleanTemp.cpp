@@ -20,9 +20,6 @@ constexpr int kGroupColumnWidth = 96;
 constexpr int kProgressMaximum = 100;
 constexpr int kProgressPerFolder = 25;
 
-// The walk lets the window handle its messages between directory entries. Handling them at most every
-// few milliseconds looks the same to the user and keeps the walk close to the speed of a bare listing.
-constexpr unsigned long kMessagePassMs = 15;
 
 constexpr wchar_t kWholeFolder[] = L".*";
 constexpr wchar_t kScanDone[] = L"扫描完成！您可以自行勾选要清理的文件。";
@@ -133,13 +130,15 @@ WalkHooks TfrmCleanTemp::Hooks() {
     hooks.stopRequested = [] { return stopRequest_; };
     hooks.enterFolder = [this](const std::wstring& folder) {
         folderShown_ = folder;
-        ProcessMessagesNow();
+        ProcessMessagesWhenDue();
     };
-    hooks.perEntry = [this] {
-        if (GetTickCount() - lastMessagePass_ >= kMessagePassMs)
-            ProcessMessagesNow();
-    };
+    hooks.perEntry = [this] { ProcessMessagesWhenDue(); };
     return hooks;
+}
+
+void TfrmCleanTemp::ProcessMessagesWhenDue() {
+    if (GetTickCount() - lastMessagePass_ >= messagePassMs_)
+        ProcessMessagesNow();
 }
 
 void TfrmCleanTemp::ProcessMessagesNow() {

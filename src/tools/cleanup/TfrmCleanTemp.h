@@ -47,6 +47,12 @@ public:
     int GroupOf(int row) const { return groups_.GroupOf(row); }
     const std::wstring& Hint() const { return hint_.Text(); }
 
+    // The walk lets the window handle its messages (and shows its folder in the label) between directory
+    // entries. Doing so at most every few milliseconds looks the same to the user and keeps the walk close
+    // to the speed of a bare listing; 0 does it at every entry (tests that act at a given folder).
+    static constexpr unsigned long kMessagePassMs = 15;
+    void SetMessagePassInterval(unsigned long milliseconds) { messagePassMs_ = milliseconds; }
+
 protected:
     void BuildControls() override;
     void FormResize(int width, int height) override;
@@ -66,6 +72,7 @@ private:
     };
 
     WalkHooks Hooks();
+    void ProcessMessagesWhenDue();
     void ProcessMessagesNow();
     void ResizeColumns();
 
@@ -84,6 +91,7 @@ private:
     ui::Label lbl1_;
     std::wstring folderShown_;    // the folder the walk is in, shown in the label at the next message pass
     unsigned long lastMessagePass_ = 0;
+    unsigned long messagePassMs_ = kMessagePassMs;
 };
 
 } // namespace tarvik::cleanup

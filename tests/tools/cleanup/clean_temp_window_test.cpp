@@ -45,6 +45,7 @@ protected:
     }
     // Runs the action when the walk shows `folder` in the status label (the walk is then about to list it).
     void WhenWalking(const std::wstring& folder, std::function<void()> action) {
+        w().SetMessagePassInterval(0);
         ui::Subclass(w().lbl1().Hwnd(), [folder, action, done = false](HWND, UINT message, WPARAM, LPARAM lParam) mutable
                      -> std::optional<LRESULT> {
             if (message == WM_SETTEXT && !done && lstrcmpiW(reinterpret_cast<const wchar_t*>(lParam), folder.c_str()) == 0) {
