@@ -39,8 +39,8 @@ void FillFolder(const std::wstring& folder, int index) {
     CreateDirectoryW(folder.c_str(), nullptr);
     for (int file = 0; file < kFilesPerFolder; ++file) {
         const bool junk = file == 0 && index % kJunkEveryNthFolder == 0;
-        const wchar_t* extension = junk ? kJunkExtensions[(index / kJunkEveryNthFolder) % std::size(kJunkExtensions)]
-                                        : kPlainExtensions[file];
+        const wchar_t* extension =
+            junk ? kJunkExtensions[(index / kJunkEveryNthFolder) % std::size(kJunkExtensions)] : kPlainExtensions[file];
         Touch(folder + L"\\file" + std::to_wstring(file) + extension);
     }
 }
@@ -113,8 +113,7 @@ WalkHooks WindowLikeHooks(const bool& stop, unsigned long& lastPass, std::wstrin
 
 using Rows = std::vector<std::pair<std::wstring, int>>;
 
-template <typename Work>
-double Seconds(Work&& work) {
+template <typename Work> double Seconds(Work&& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -149,10 +148,14 @@ int wmain(int argc, wchar_t** argv) {
     Rows seven;
     std::vector<double> bare, one, sevenWalks;
     for (int run = 0; run < kRuns; ++run) {
-        bare.push_back(Seconds([&] { folder = root; BareEnumeration(folder); }));
+        bare.push_back(Seconds([&] {
+            folder = root;
+            BareEnumeration(folder);
+        }));
         one.push_back(Seconds([&] {
             ours.clear();
-            ListDeepClean(locations, hooks, &FileSizeOf, [&](const std::wstring& p, int g) { ours.emplace_back(p, g); });
+            ListDeepClean(locations, hooks, &FileSizeOf,
+                          [&](const std::wstring& p, int g) { ours.emplace_back(p, g); });
         }));
         sevenWalks.push_back(Seconds([&] {
             seven.clear();

@@ -20,7 +20,6 @@ constexpr int kGroupColumnWidth = 96;
 constexpr int kProgressMaximum = 100;
 constexpr int kProgressPerFolder = 25;
 
-
 constexpr wchar_t kWholeFolder[] = L".*";
 constexpr wchar_t kScanDone[] = L"扫描完成！您可以自行勾选要清理的文件。";
 constexpr wchar_t kCleanDone[] = L"清理完成!";
@@ -123,7 +122,9 @@ LRESULT TfrmCleanTemp::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return ToolWindow::HandleMessage(message, wParam, lParam);
 }
 
-void TfrmCleanTemp::addone(const std::wstring& path, int groupid) { groups_.AddRow(groupid, {path}); }
+void TfrmCleanTemp::addone(const std::wstring& path, int groupid) {
+    groups_.AddRow(groupid, {path});
+}
 
 WalkHooks TfrmCleanTemp::Hooks() {
     WalkHooks hooks;
@@ -232,6 +233,8 @@ bool TfrmCleanTemp::FormCloseQuery() {
     return false;
 }
 
-void TfrmCleanTemp::FormClose() { Destroy(); }
+void TfrmCleanTemp::FormClose() {
+    Destroy();
+}
 
 } // namespace tarvik::cleanup

@@ -89,7 +89,7 @@ private:
     ui::GroupedList groups_;
     ui::ToolTip hint_;
     ui::Label lbl1_;
-    std::wstring folderShown_;    // the folder the walk is in, shown in the label at the next message pass
+    std::wstring folderShown_; // the folder the walk is in, shown in the label at the next message pass
     unsigned long lastMessagePass_ = 0;
     unsigned long messagePassMs_ = kMessagePassMs;
 };

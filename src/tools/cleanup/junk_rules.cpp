@@ -24,7 +24,9 @@ constexpr std::int64_t kKilo = 1024;
 constexpr std::int64_t kMega = kKilo * 1024;
 constexpr std::int64_t kGiga = kMega * 1024;
 
-wchar_t UpperAscii(wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c; }
+wchar_t UpperAscii(wchar_t c) {
+    return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+}
 
 bool EqualIgnoringAsciiCase(std::wstring_view a, std::wstring_view b) {
     if (a.size() != b.size())
@@ -48,8 +50,8 @@ std::wstring Formatted(const char* format, double value, wchar_t decimalSeparato
 
 const std::vector<GroupInfo>& JunkGroups() {
     static const std::vector<GroupInfo> groups = {
-        {kGroupTempFiles, L"临时文件"},   {kGroupLogs, L"残余日志"},     {kGroupIndexes, L"索引垃圾"},
-        {kGroupFragments, L"碎片文件"},   {kGroupBackups, L"临时备份文件"}, {kGroupRecycled, L"系统回收站"},
+        {kGroupTempFiles, L"临时文件"},    {kGroupLogs, L"残余日志"},         {kGroupIndexes, L"索引垃圾"},
+        {kGroupFragments, L"碎片文件"},    {kGroupBackups, L"临时备份文件"},  {kGroupRecycled, L"系统回收站"},
         {kGroupPrefetch, L"系统预读文件"}, {kGroupTempFolder, L"临时文件夹"},
     };
     return groups;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,9 +48,9 @@ struct ExtensionPass {
 
 // The deep clean's passes, in the order their rows are listed.
 inline constexpr ExtensionPass kDeepCleanPasses[] = {
-    {PassRoot::SystemDrive, L".tmp", kGroupTempFiles},     {PassRoot::SystemDrive, L"._mp", kGroupTempFiles},
-    {PassRoot::SystemDrive, L".log", kGroupLogs},          {PassRoot::SystemDrive, L".gid", kGroupIndexes},
-    {PassRoot::SystemDrive, L".chk", kGroupFragments},     {PassRoot::SystemDrive, L".old", kGroupBackups},
+    {PassRoot::SystemDrive, L".tmp", kGroupTempFiles},    {PassRoot::SystemDrive, L"._mp", kGroupTempFiles},
+    {PassRoot::SystemDrive, L".log", kGroupLogs},         {PassRoot::SystemDrive, L".gid", kGroupIndexes},
+    {PassRoot::SystemDrive, L".chk", kGroupFragments},    {PassRoot::SystemDrive, L".old", kGroupBackups},
     {PassRoot::WindowsDirectory, L".bak", kGroupBackups},
 };
 inline constexpr int kDeepCleanPassCount = static_cast<int>(std::size(kDeepCleanPasses));

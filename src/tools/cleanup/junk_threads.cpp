@@ -38,12 +38,13 @@ std::vector<std::wstring> FoldersOrSystem(std::vector<std::wstring> folders) {
 }
 
 // Starts the worker on a thread of its own that frees it at the end.
-template <typename Worker>
-void RunFreeing(Worker* worker, void (Worker::*run)()) {
+template <typename Worker> void RunFreeing(Worker* worker, void (Worker::*run)()) {
     std::thread([owned = std::unique_ptr<Worker>(worker), run] { (owned.get()->*run)(); }).detach();
 }
 
-int Advance(int nowsec) { return nowsec + (nowsec < kFastTicks ? 2 : 1); }
+int Advance(int nowsec) {
+    return nowsec + (nowsec < kFastTicks ? 2 : 1);
+}
 
 } // namespace
 

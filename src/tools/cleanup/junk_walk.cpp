@@ -8,7 +8,9 @@ namespace {
 constexpr std::wstring_view kWholeFolder = L".*";
 constexpr int kWindowsDirectoryBuffer = 255;
 
-bool Stopped(const WalkHooks& hooks) { return hooks.stopRequested && hooks.stopRequested(); }
+bool Stopped(const WalkHooks& hooks) {
+    return hooks.stopRequested && hooks.stopRequested();
+}
 
 bool IsDotEntry(const wchar_t* name) {
     return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
@@ -96,7 +98,7 @@ SystemLocations SystemLocations::OfThisSystem() {
     wchar_t buffer[kWindowsDirectoryBuffer + 1] = {};
     const UINT length = GetWindowsDirectoryW(buffer, kWindowsDirectoryBuffer);
     return ForWindowsDirectory(length > 0 && length < kWindowsDirectoryBuffer ? std::wstring(buffer, length)
-                                                                                : std::wstring());
+                                                                              : std::wstring());
 }
 
 std::vector<std::wstring> SystemLocations::JunkFolders() const {

@@ -30,9 +30,9 @@ inline constexpr int kJunkFolderGroups[] = {kGroupRecycled, kGroupPrefetch, kGro
 
 // What a walk asks of its caller while it runs (all optional).
 struct WalkHooks {
-    std::function<bool()> stopRequested;                        // checked before each directory and file
-    std::function<void()> perEntry;                              // at every directory entry (message processing)
-    std::function<void(const std::wstring& path)> enterFolder;  // each folder walked (the status label)
+    std::function<bool()> stopRequested;                       // checked before each directory and file
+    std::function<void()> perEntry;                            // at every directory entry (message processing)
+    std::function<void(const std::wstring& path)> enterFolder; // each folder walked (the status label)
 };
 
 using RowSink = std::function<void(const std::wstring& path, int group)>;

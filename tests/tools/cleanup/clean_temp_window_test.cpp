@@ -46,14 +46,16 @@ protected:
     // Runs the action when the walk shows `folder` in the status label (the walk is then about to list it).
     void WhenWalking(const std::wstring& folder, std::function<void()> action) {
         w().SetMessagePassInterval(0);
-        ui::Subclass(w().lbl1().Hwnd(), [folder, action, done = false](HWND, UINT message, WPARAM, LPARAM lParam) mutable
-                     -> std::optional<LRESULT> {
-            if (message == WM_SETTEXT && !done && lstrcmpiW(reinterpret_cast<const wchar_t*>(lParam), folder.c_str()) == 0) {
-                done = true;
-                action();
-            }
-            return std::nullopt;
-        });
+        ui::Subclass(w().lbl1().Hwnd(),
+                     [folder, action, done = false](HWND, UINT message, WPARAM,
+                                                    LPARAM lParam) mutable -> std::optional<LRESULT> {
+                         if (message == WM_SETTEXT && !done &&
+                             lstrcmpiW(reinterpret_cast<const wchar_t*>(lParam), folder.c_str()) == 0) {
+                             done = true;
+                             action();
+                         }
+                         return std::nullopt;
+                     });
     }
 
     test::ToolHost<TfrmCleanTemp> host;
@@ -143,8 +145,8 @@ TEST_F(CleanTempWindow, DeepCleanListsJunkExtensionsOnTheSystemDriveOnce) {
 }
 
 TEST_F(CleanTempWindow, DeepCleanDoesNotGoThroughALinkOnTheDrive) {
-    test::TempDir drive;   // a folder on the walked system drive
-    test::TempDir target;  // what the link points to
+    test::TempDir drive;  // a folder on the walked system drive
+    test::TempDir target; // what the link points to
     const auto victim = target / L"victim.tmp";
     test::WriteFileOfSize(victim, 20);
     test::ScopedLink link(drive / L"tarvik-link", target.Path());

@@ -15,7 +15,9 @@
 
 namespace tarvik::test {
 
-inline void WriteFileOfSize(const std::wstring& path, std::size_t size) { TempDir::WriteFile(path, std::string(size, 'j')); }
+inline void WriteFileOfSize(const std::wstring& path, std::size_t size) {
+    TempDir::WriteFile(path, std::string(size, 'j'));
+}
 
 inline bool IsLink(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());

@@ -45,12 +45,18 @@ TEST(ExtensionTable, MapsUpperCaseExtensionsToGroups) {
         int group;
     };
     const Case cases[] = {
-        {L"a.TmP", L".TMP", kGroupTempFiles},  {L"b._mp", L"._MP", kGroupTempFiles},
-        {L"setup.log", L".LOG", kGroupLogs},    {L"help.GID", L".GID", kGroupIndexes},
-        {L"FILE0001.CHK", L".CHK", kGroupFragments}, {L"x.old", L".OLD", kGroupBackups},
-        {L"a.tar.bak", L".BAK", kGroupBackups}, {L"a.bak2", L".BAK2", kNotJunk},
-        {L"tmp", L"", kNotJunk},                {L"a.tmp.txt", L".TXT", kNotJunk},
-        {L".log", L".LOG", kGroupLogs},         {L"name.", L".", kNotJunk},
+        {L"a.TmP", L".TMP", kGroupTempFiles},
+        {L"b._mp", L"._MP", kGroupTempFiles},
+        {L"setup.log", L".LOG", kGroupLogs},
+        {L"help.GID", L".GID", kGroupIndexes},
+        {L"FILE0001.CHK", L".CHK", kGroupFragments},
+        {L"x.old", L".OLD", kGroupBackups},
+        {L"a.tar.bak", L".BAK", kGroupBackups},
+        {L"a.bak2", L".BAK2", kNotJunk},
+        {L"tmp", L"", kNotJunk},
+        {L"a.tmp.txt", L".TXT", kNotJunk},
+        {L".log", L".LOG", kGroupLogs},
+        {L"name.", L".", kNotJunk},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ExtensionOf(c.name), c.extension) << c.name;
@@ -89,9 +95,9 @@ TEST(DeepCleanBuckets, ListsRowsPassByPassKeepingWalkOrderInsideEachPass) {
     DeepCleanBuckets buckets;
     // Hits in the order one walk meets them.
     const std::pair<std::wstring, bool> found[] = {
-        {L"C:\\a\\x.log", false}, {L"C:\\a\\y.tmp", false},   {L"C:\\b\\z.BAK", true},
-        {L"C:\\b\\w.Tmp", true},  {L"C:\\b\\v._mp", true},    {L"C:\\c\\u.log", false},
-        {L"C:\\c\\t.old", false}, {L"C:\\c\\s.bak", false},   {L"C:\\d\\r.chk", false},
+        {L"C:\\a\\x.log", false}, {L"C:\\a\\y.tmp", false}, {L"C:\\b\\z.BAK", true},
+        {L"C:\\b\\w.Tmp", true},  {L"C:\\b\\v._mp", true},  {L"C:\\c\\u.log", false},
+        {L"C:\\c\\t.old", false}, {L"C:\\c\\s.bak", false}, {L"C:\\d\\r.chk", false},
     };
     for (const auto& [path, inWindows] : found) {
         const int pass = DeepCleanBuckets::PassFor(path.substr(path.rfind(L'\\') + 1), inWindows);

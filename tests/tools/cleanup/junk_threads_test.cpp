@@ -65,8 +65,7 @@ TEST(ThreadScanTmp, ShowsTheGrowingTotalThenTheSizeAndEnablesRepair) {
     test::ScopedLink link(third / L"linked", outside.Path());
     ASSERT_TRUE(link.Made());
 
-    ThreadScanTmp::Create(0, host.list.Hwnd(), host.fix.Hwnd(),
-                          {first.Path(), first / L"missing", third.Path()});
+    ThreadScanTmp::Create(0, host.list.Hwnd(), host.fix.Hwnd(), {first.Path(), first / L"missing", third.Path()});
     ASSERT_TRUE(RowsHost::PumpedUntil([&] { return host.fix.Enabled(); }));
 
     // Files held open elsewhere and what lies behind a link are not counted.
@@ -108,7 +107,7 @@ TEST(ThreadCleanTmp, DeletesTheFilesShowsTheTotalAndEndsComplete) {
     EXPECT_EQ(texts[2], L"[清理中]1.00 Kb");
     EXPECT_FALSE(test::Exists(junk / L"a.tmp"));
     EXPECT_FALSE(test::Exists(junk / L"sub\\b.tmp"));
-    EXPECT_TRUE(test::Exists(junk / L"held.tmp"));      // in use: neither counted nor deleted
+    EXPECT_TRUE(test::Exists(junk / L"held.tmp"));        // in use: neither counted nor deleted
     EXPECT_TRUE(test::Exists(outside / L"precious.doc")); // never deleted through a link
     EXPECT_TRUE(test::Exists(junk / L"sub"));             // folders stay
 }

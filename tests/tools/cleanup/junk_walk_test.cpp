@@ -134,7 +134,8 @@ TEST_F(FakeDrive, AfterAStopNoFolderIsEnteredButAWholeFolderPassFinishesItsFolde
     Rows whole;
     ListFolderPass(locations.windowsDirectory, L".*", kGroupTempFolder, hooks, &FileSizeOf, Into(whole));
     std::sort(whole.begin(), whole.end());
-    EXPECT_EQ(whole, (Rows{{drive / L"Windows\\setup.log", kGroupTempFolder}, {drive / L"Windows\\win.bak", kGroupTempFolder}}));
+    EXPECT_EQ(whole, (Rows{{drive / L"Windows\\setup.log", kGroupTempFolder},
+                           {drive / L"Windows\\win.bak", kGroupTempFolder}}));
     Rows deep;
     ListDeepClean(locations, hooks, &FileSizeOf, Into(deep));
     EXPECT_TRUE(deep.empty());
