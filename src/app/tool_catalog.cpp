@@ -7,6 +7,7 @@
 #include "tools/system/TfrmSvc.h"
 #include "tools/malware/TFrmKillerSet.h"
 #include "tools/malware/TfrmVKiller.h"
+#include "tools/cleanup/TfrmCleanTemp.h"
 
 #include <vector>
 
@@ -48,6 +49,7 @@ const std::vector<BuiltTool>& BuiltTools() {
         {L"TfrmNetshare", &Make<system::TfrmNetshare>},
         {L"TFrmKillerSet", &Make<malware::TFrmKillerSet>},
         {L"TfrmVKiller", &Make<malware::TfrmVKiller>},
+        {L"TfrmCleanTemp", &Make<cleanup::TfrmCleanTemp>},
     };
     return tools;
 }

@@ -50,10 +50,12 @@ public:
 
 class ProgressBar : public Control {
 public:
-    void Create(HWND parent, int id, RECT bounds) {
-        CreateControl(PROGRESS_CLASSW, WS_VISIBLE, 0, bounds, parent, id);
+    void Create(HWND parent, int id, RECT bounds, DWORD style = 0) {
+        CreateControl(PROGRESS_CLASSW, WS_VISIBLE | style, 0, bounds, parent, id);
     }
     void SetRange(int maximum) { SendMessageW(hwnd_, PBM_SETRANGE32, 0, maximum); }
+    void SetRange(int minimum, int maximum) { SendMessageW(hwnd_, PBM_SETRANGE32, minimum, maximum); }
+    void SetStep(int step) { SendMessageW(hwnd_, PBM_SETSTEP, static_cast<WPARAM>(step), 0); }
     void SetPosition(int position) { SendMessageW(hwnd_, PBM_SETPOS, static_cast<WPARAM>(position), 0); }
     int Position() const { return static_cast<int>(SendMessageW(hwnd_, PBM_GETPOS, 0, 0)); }
 };
