@@ -86,8 +86,9 @@ TEST_F(MainWindow, StartsWithCaptionStatusTreeAndHomePage) {
     for (HTREEITEM item = main.tv1().Root(); item != nullptr; item = main.tv1().NextFlat(item)) {
         ++nodes;
         const int level = main.tv1().ItemLevel(item);
-        if (level < 2)
+        if (level < 2) {
             EXPECT_TRUE(main.tv1().IsExpanded(item));
+        }
         EXPECT_EQ(main.tv1().ItemImage(item, false), level == 0 ? 1 : level == 1 ? 2 : I_IMAGENONE);
         EXPECT_EQ(main.tv1().ItemImage(item, true), level == 0 ? 1 : level == 1 ? 2 : 0);
     }
@@ -205,7 +206,11 @@ TEST_F(MainWindow, EveryToolNodeHostsItsWindow) {
 // A real mouse click on a tool node goes through the tree's own notification.
 TEST_F(MainWindow, RealClickOnATreeNodeOpensTheTool) {
     TfrmMain& main = Start();
-    SetForegroundWindow(main.Hwnd());
+    // Input goes to the foreground window: on a cold start the desktop may take a moment to give it.
+    ASSERT_TRUE(PumpUntil([&] {
+        SetForegroundWindow(main.Hwnd());
+        return GetForegroundWindow() == main.Hwnd();
+    }));
     POINT at = CenterOf(Node(2, L"进程管理"));
     ClientToScreen(main.tv1().Hwnd(), &at);
     SetCursorPos(at.x, at.y);
