@@ -42,6 +42,25 @@ template <typename Worker> void RunFreeing(Worker* worker, void (Worker::*run)()
     std::thread([owned = std::unique_ptr<Worker>(worker), run] { (owned.get()->*run)(); }).detach();
 }
 
+// Shows `first`, then walks the folders adding each readable file's size to `total` and showing it after
+// `prefix`; `onFile` then acts on the file (nothing for a scan, deletion for a clean). A file held open
+// elsewhere is skipped.
+template <typename OnFile>
+void SumFiles(const std::vector<std::wstring>& folders, HWND list, int row, const wchar_t* first,
+              const wchar_t* prefix, std::int64_t& total, wchar_t separator, OnFile onFile) {
+    WriteRow(list, row, first);
+    for (const auto& folder : folders)
+        ForEachFile(folder, [&](const std::wstring& file) {
+            const std::int32_t size = FileSizeOf(file);
+            if (size < 0)
+                return;
+            // Kept in 64 bits: a total past 2 GB must not wrap to a negative count.
+            total += size;
+            WriteRow(list, row, std::wstring(prefix) + SizeText(total, separator));
+            onFile(file);
+        });
+}
+
 int Advance(int nowsec) {
     return nowsec + (nowsec < kFastTicks ? 2 : 1);
 }
@@ -57,16 +76,7 @@ void ThreadScanTmp::Create(int itm, HWND lv, HWND btn1, std::vector<std::wstring
 
 void ThreadScanTmp::Execute() {
     const wchar_t separator = SystemDecimalSeparator();
-    WriteRow(lv1, item, L"[扫描中]0byte");
-    for (const auto& folder : folders_)
-        ForEachFile(folder, [&](const std::wstring& file) {
-            const std::int32_t size = FileSizeOf(file);
-            if (size < 0)
-                return;
-            // Kept in 64 bits: a total past 2 GB must not wrap to a negative count.
-            total += size;
-            WriteRow(lv1, item, L"[扫描中]" + SizeText(total, separator));
-        });
+    SumFiles(folders_, lv1, item, L"[扫描中]0byte", L"[扫描中]", total, separator, [](const std::wstring&) {});
     WriteRow(lv1, item, SizeText(total, separator));
     const HWND button = btnFix;
     OnGuiThread(lv1, [button] { EnableWindow(button, TRUE); });
@@ -80,17 +90,9 @@ void ThreadCleanTmp::Create(int itm, HWND lv, std::vector<std::wstring> folders)
 }
 
 void ThreadCleanTmp::Execute() {
-    const wchar_t separator = SystemDecimalSeparator();
-    WriteRow(lv1, item, L"[清理中]0Byte");
-    for (const auto& folder : folders_)
-        ForEachFile(folder, [&](const std::wstring& file) {
-            const std::int32_t size = FileSizeOf(file);
-            if (size < 0)
-                return;
-            total += size;
-            WriteRow(lv1, item, L"[清理中]" + SizeText(total, separator));
-            DeleteFileW(file.c_str()); // a file that will not go is still counted, as the user asked for it
-        });
+    SumFiles(folders_, lv1, item, L"[清理中]0Byte", L"[清理中]", total, SystemDecimalSeparator(), [](const std::wstring& file) {
+        DeleteFileW(file.c_str()); // a file that will not go is still counted, as the user asked for it
+    });
     WriteRow(lv1, item, L"[清理完成]100%");
 }
 
