@@ -2,6 +2,7 @@
 
 #include "app/coming_soon_window.h"
 #include "app/tool_tree.h"
+#include "tools/malware/TFrmPlugScan.h"
 
 #include <vector>
 
@@ -38,6 +39,7 @@ struct BuiltTool {
 // The tools that exist: every other class gets the window that says it is coming.
 const std::vector<BuiltTool>& BuiltTools() {
     static const std::vector<BuiltTool> tools = {
+        {L"TFrmPlugScan", &Make<malware::TFrmPlugScan>},
     };
     return tools;
 }
