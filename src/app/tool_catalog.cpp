@@ -8,6 +8,7 @@
 #include "tools/malware/TFrmKillerSet.h"
 #include "tools/malware/TfrmVKiller.h"
 #include "tools/cleanup/TfrmCleanTemp.h"
+#include "tools/malware/TFrmPlugScan.h"
 
 #include <vector>
 
@@ -50,6 +51,7 @@ const std::vector<BuiltTool>& BuiltTools() {
         {L"TFrmKillerSet", &Make<malware::TFrmKillerSet>},
         {L"TfrmVKiller", &Make<malware::TfrmVKiller>},
         {L"TfrmCleanTemp", &Make<cleanup::TfrmCleanTemp>},
+        {L"TFrmPlugScan", &Make<malware::TFrmPlugScan>},
     };
     return tools;
 }

@@ -19,5 +19,6 @@ struct Command {
 // Each family of subcommands lists its own; main.cpp joins the lists.
 std::vector<Command> DataFileCommands();
 std::vector<Command> KillerCommands();
+std::vector<Command> PlugDbCommands();
 
 } // namespace tarvik::cli

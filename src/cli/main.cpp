@@ -18,7 +18,7 @@ namespace {
 
 std::vector<Command> AllCommands() {
     std::vector<Command> all;
-    for (auto family : {DataFileCommands, KillerCommands}) {
+    for (auto family : {DataFileCommands, KillerCommands, PlugDbCommands}) {
         auto commands = family();
         all.insert(all.end(), commands.begin(), commands.end());
     }

@@ -4,6 +4,10 @@
 #include "common/win/registry.h"
 #include "common/win/system_routines.h"
 #include "gui_test_support.h"
+#include "ui/message_box.h"
+#include "common/file_io.h"
+#include "common/win/system_routines.h"
+#include "tools/malware/plugdb_file.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +32,16 @@ using tarvik::test::RunValueGuard;
 class MainWindow : public testing::Test {
 protected:
     // The mouse stays where an earlier test (or run) left it; over the tree it would show a description.
-    void SetUp() override { SetCursorPos(0, 0); }
+    // The tools opened here may miss data files beside the test program: their messages are answered. The
+    // plug-in scanner closes itself without its database, so it gets an empty one, as an install has one.
+    void SetUp() override {
+        SetCursorPos(0, 0);
+        ui::SetMessageBoxHandler([](HWND, const std::wstring&, const std::wstring&, UINT) { return IDOK; });
+        const std::wstring database = AppDir() + L"plugscan.dll";
+        if (GetFileAttributesW(database.c_str()) == INVALID_FILE_ATTRIBUTES)
+            WriteFileBytes(std::filesystem::path(database), malware::PackPlugDb({}));
+    }
+    void TearDown() override { ui::SetMessageBoxHandler(nullptr); }
 
     TfrmMain& Start(std::vector<std::wstring> args = {}) {
         main_ = std::make_unique<TfrmMain>(std::move(args), recorded_.Environment());

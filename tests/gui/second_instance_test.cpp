@@ -11,7 +11,8 @@ namespace {
 
 PROCESS_INFORMATION Launch(const std::wstring& arguments) {
     std::wstring command = L"\"" + std::wstring(TARVIK_EXE) + L"\" " + arguments;
-    STARTUPINFOW startup{sizeof(startup)};
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         ADD_FAILURE() << "cannot start tarvik.exe: " << GetLastError();
