@@ -2,6 +2,8 @@
 
 #include "app/coming_soon_window.h"
 #include "app/tool_tree.h"
+#include "tools/network/TFrmJinCheng.h"
+#include "tools/network/TfrmLocalConn.h"
 
 #include <vector>
 
@@ -38,6 +40,8 @@ struct BuiltTool {
 // The tools that exist: every other class gets the window that says it is coming.
 const std::vector<BuiltTool>& BuiltTools() {
     static const std::vector<BuiltTool> tools = {
+        {L"TFrmJinCheng", &Make<network::TFrmJinCheng>},
+        {L"TfrmLocalConn", &Make<network::TfrmLocalConn>},
     };
     return tools;
 }

@@ -18,5 +18,6 @@ struct Command {
 
 // Each family of subcommands lists its own; main.cpp joins the lists.
 std::vector<Command> DataFileCommands();
+std::vector<Command> QQWryCommands();
 
 } // namespace tarvik::cli
