@@ -66,7 +66,6 @@ void TFrmJinCheng::FormResize(int width, int height) {
 
 void TFrmJinCheng::GetLst() {
     EnableDebugPrivilege();
-    lv1_.BeginUpdate();
     lv1_.Clear();
     ImageList_RemoveAll(il1_);
     std::vector<ProcessEntry> processes = SnapshotProcesses();
@@ -74,7 +73,6 @@ void TFrmJinCheng::GetLst() {
     SortByPid(processes);
     for (const ProcessEntry& process : processes)
         addProc(process.name, process.pid, process.parentPid);
-    lv1_.EndUpdate();
 }
 
 void TFrmJinCheng::addProc(const std::wstring& ProcessName, DWORD ProcessID, DWORD) {

@@ -12,7 +12,8 @@ namespace {
 
 constexpr int kIconSize = 16;
 constexpr DWORD kEndWait = 500;
-constexpr int kGroupColumnWidth = 110;
+constexpr int kGroupColumnWidth = 130;
+constexpr int kIconColumnWidth = 40;
 constexpr wchar_t kDatabaseName[] = L"qqwry.dat";
 // The connections of the idle process (many closing sockets, and every socket under Wine) get a group too.
 constexpr wchar_t kIdleProcessName[] = L"系统空闲进程";
@@ -38,10 +39,12 @@ void TfrmLocalConn::BuildControls() {
                 LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_INFOTIP);
     lv1_.SetFont(ui::DefaultFont());
     grouped_.Attach(&lv1_, L"所属进程", kGroupColumnWidth);
-    lv1_.AddColumn(L"进程", 40);
+    // Where groups are a column of their own, that column carries the process icon and the icon column
+    // would stay empty.
+    lv1_.AddColumn(L"进程", grouped_.UsesGroupView() ? kIconColumnWidth : 0);
     lv1_.AddColumn(L"本地端口", 75);
-    lv1_.AddColumn(L"协议", 50);
-    lv1_.AddColumn(L"状态", 70);
+    lv1_.AddColumn(L"协议", 45);
+    lv1_.AddColumn(L"状态", 75);
     lv1_.AddColumn(L"远程地址", 100);
     lv1_.AddColumn(L"远程端口", 75);
     lv1_.AddColumn(L"PID", 50);
@@ -72,7 +75,6 @@ void TfrmLocalConn::FormCreate() {
 void TfrmLocalConn::FormResize(int width, int height) { lv1_.Move(ui::Rect(0, 0, width, height)); }
 
 void TfrmLocalConn::listport() {
-    lv1_.BeginUpdate();
     grouped_.Clear();
     ListView_RemoveAllGroups(lv1_.Hwnd());
     ImageList_RemoveAll(il1_);
@@ -83,7 +85,6 @@ void TfrmLocalConn::listport() {
     std::vector<TConnData> connections;
     const ConnectionResult result = GetConnections(environment_.connections, connections);
     if (result != ConnectionResult::Ok) {
-        lv1_.EndUpdate();
         ui::ShowMessage(nullptr, result == ConnectionResult::TcpFailed ? L"无法获取TCP连接表" : L"无法获取UDP连接表",
                         L"调用失败", MB_OK | MB_ICONWARNING);
         return;
@@ -93,11 +94,8 @@ void TfrmLocalConn::listport() {
             addPort(connection);
     } catch (const TarvikError& failure) {
         // A damaged database: the rows before this endpoint stay, the rest are not added.
-        lv1_.EndUpdate();
         ui::ShowMessage(Hwnd(), failure.Message(), L"Tarvik", MB_OK | MB_ICONERROR);
-        return;
     }
-    lv1_.EndUpdate();
 }
 
 int TfrmLocalConn::GetGroup(DWORD pid, const std::wstring& pname, const std::wstring& path) {

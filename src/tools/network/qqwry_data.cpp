@@ -17,6 +17,34 @@ constexpr std::size_t kCountryItem = 2;
 constexpr std::size_t kAreaItem = 3;
 // One past the highest address: the upper bound of the last range.
 constexpr std::int64_t kAddressSpaceEnd = std::int64_t{1} << 32;
+constexpr int kBucketShift = 16;
+constexpr std::size_t kBucketCount = std::size_t{1} << (32 - kBucketShift);
+
+// A text that the comma split of a record line leaves whole: not empty, no blank, comma or quote.
+bool WholeItem(std::string_view text) {
+    if (text.empty())
+        return false;
+    for (char c : text)
+        if (static_cast<unsigned char>(c) <= ' ' || c == ',' || c == '"')
+            return false;
+    return true;
+}
+
+void AssignIPText(std::string& out, std::uint32_t address) {
+    char buffer[16];
+    char* p = buffer;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const unsigned part = (address >> shift) & 0xFF;
+        if (part >= 100)
+            *p++ = static_cast<char>('0' + part / 100);
+        if (part >= 10)
+            *p++ = static_cast<char>('0' + part / 10 % 10);
+        *p++ = static_cast<char>('0' + part % 10);
+        if (shift > 0)
+            *p++ = '.';
+    }
+    out.assign(buffer, p);
+}
 
 [[noreturn]] void Damaged() { throw TarvikError(L"IP数据库文件已损坏：记录超出文件范围！"); }
 
@@ -51,8 +79,9 @@ std::int64_t GetIPValue(std::string_view ip) {
 }
 
 std::string IPText(std::uint32_t address) {
-    return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 0xFF) + "." +
-           std::to_string((address >> 8) & 0xFF) + "." + std::to_string(address & 0xFF);
+    std::string text;
+    AssignIPText(text, address);
+    return text;
 }
 
 std::vector<std::string> SplitCommaText(std::string_view text) {
@@ -110,6 +139,27 @@ QQWryData::QQWryData(std::span<const std::uint8_t> bytes) : bytes_(bytes) {
         throw TarvikError(L"IP数据库文件已损坏：索引超出文件范围！");
     count_ = (last_ - first_) / kQQWryIndexRecordSize + 1;
     unknownArea_ = WideToAnsi(L"未知地区");
+    BuildBuckets();
+}
+
+void QQWryData::BuildBuckets() {
+    std::vector<std::uint32_t> buckets(kBucketCount + 1, 0);
+    std::size_t bucket = 0;
+    std::int64_t previous = -1;
+    const std::uint8_t* index = bytes_.data() + first_; // the whole index lies inside the bytes (checked)
+    for (std::uint64_t i = 0; i < count_; ++i, index += kQQWryIndexRecordSize) {
+        const std::uint32_t start = std::uint32_t{index[0]} | (std::uint32_t{index[1]} << 8) |
+                                    (std::uint32_t{index[2]} << 16) | (std::uint32_t{index[3]} << 24);
+        if (start <= previous)
+            return;
+        previous = start;
+        // Blocks up to this record's block start at or below it: they hold i records below them.
+        for (; bucket <= (start >> kBucketShift); ++bucket)
+            buckets[bucket] = static_cast<std::uint32_t>(i);
+    }
+    for (; bucket <= kBucketCount; ++bucket)
+        buckets[bucket] = static_cast<std::uint32_t>(count_);
+    buckets_ = std::move(buckets);
 }
 
 std::uint8_t QQWryData::Byte(std::size_t offset) const {
@@ -186,6 +236,25 @@ std::uint32_t QQWryData::StartOf(std::uint64_t recordId) const { return Read32(I
 std::uint64_t QQWryData::GetIPDataID(std::string_view ip) const { return FindRecord(GetIPValue(ip)); }
 
 std::uint64_t QQWryData::FindRecord(std::int64_t value) const {
+    if (!buckets_.empty()) {
+        // In an ascending index the answer is the last record starting at or below the address (record 1
+        // for an address below the first range).
+        if (value < 0)
+            return 1;
+        if (value >= kAddressSpaceEnd)
+            return count_;
+        const auto bucket = static_cast<std::size_t>(value >> kBucketShift);
+        std::uint32_t low = buckets_[bucket];
+        std::uint32_t high = buckets_[bucket + 1]; // records [low, high) may start at or below the address
+        while (low < high) {
+            const std::uint32_t mid = low + (high - low) / 2;
+            if (StartOf(std::uint64_t{mid} + 1) <= value)
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        return low == 0 ? 1 : low;
+    }
     auto low = static_cast<std::int64_t>(1);
     auto high = static_cast<std::int64_t>(count_);
     for (;;) {
@@ -232,11 +301,24 @@ void QQWryData::GetIPDataByIPRecordID(std::uint64_t recordId, std::string& text)
 }
 
 void QQWryData::GetIPDataByIPRecordID(std::uint64_t recordId, std::vector<std::string>& items) const {
+    static const std::string none = WideToAnsi(L"无");
+    CheckRecordId(recordId);
+    const std::size_t index = IndexOffset(recordId);
+    const std::uint32_t dataOffset = Read24(index + kQQWryAddressSize);
+    const Location location = LocationAt(dataOffset);
+    if (WholeItem(location.country) && (location.area.empty() || WholeItem(location.area))) {
+        // The items the comma split of the record line gives, without writing and splitting the line.
+        items.resize(kListItemCount);
+        AssignIPText(items[0], Read32(index));
+        AssignIPText(items[1], Read32(dataOffset));
+        items[kCountryItem].assign(location.country);
+        items[kAreaItem].assign(location.area.empty() ? std::string_view(none) : location.area);
+        return;
+    }
     std::string text;
     GetIPDataByIPRecordID(recordId, text);
     text.resize(text.size() - 2); // the line break
     items = SplitCommaText(text);
-    static const std::string none = WideToAnsi(L"无");
     while (items.size() < kListItemCount)
         items.push_back(none);
     for (std::size_t i = kListItemCount; i < items.size(); ++i)

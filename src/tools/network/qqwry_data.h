@@ -88,7 +88,13 @@ private:
     void CheckRecordId(std::uint64_t recordId) const;
     std::uint32_t StartOf(std::uint64_t recordId) const;
 
+    void BuildBuckets();
+
     std::span<const std::uint8_t> bytes_;
+    // For an index in strictly ascending order (every published file), the records below each 65536-address
+    // block: a lookup then searches only the few records of its block. Empty for an index out of order, which
+    // is searched record by record as the format describes, including its answer 0.
+    std::vector<std::uint32_t> buckets_;
     std::uint32_t first_ = 0;
     std::uint32_t last_ = 0;
     std::uint64_t count_ = 0;

@@ -165,7 +165,9 @@ TEST_F(ConnectionWindow, EndingAProcessRemovesItsGroupAndKeepsTheOtherIcons) {
     EXPECT_EQ(window.groups().GroupOf(row), 0);
     EXPECT_EQ(window.groups().Header(0), L"tarvik_sleeper2.exe");
     EXPECT_EQ(ImageList_GetImageCount(window.il1()), 1);
-    LVITEMW item{LVIF_IMAGE, row};
+    LVITEMW item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = row;
     ListView_GetItem(window.lv1().Hwnd(), &item);
     EXPECT_EQ(item.iImage, 0);
     EXPECT_TRUE(second.Running());

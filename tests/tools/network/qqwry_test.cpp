@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <sstream>
 
@@ -141,6 +143,64 @@ TEST(QQWryFormat, AnIndexOutOfOrderGivesRecordZero) {
     bytes[third] = 10;
     QQWryData data(Span(bytes));
     EXPECT_EQ(data.FindRecord(10), 0u);
+    EXPECT_EQ(data.FindRecord(5), 1u);
+    EXPECT_EQ(data.FindRecord(15), 3u);
+    EXPECT_EQ(data.FindRecord(25), 3u);
+}
+
+TEST(QQWryFormat, SearchAgreesWithALinearScan) {
+    // Random ranges (the first not at 0.0.0.0): every address maps to the last range starting at or below
+    // it, and addresses below the first range to record 1.
+    std::mt19937 random(11);
+    std::vector<std::uint32_t> starts(3000);
+    for (auto& start : starts)
+        start = static_cast<std::uint32_t>(random() % 0x40000000u) * 4 + 4096;
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    std::vector<QQWryRange> ranges;
+    for (std::uint32_t start : starts)
+        ranges.push_back({start, start, "C", "A"});
+    const Bytes bytes = BuildQQWry(ranges);
+    const QQWryData data(Span(bytes));
+    std::vector<std::int64_t> values = {-5, 0, 4095, 4096, 0xFFFFFFFFll, 0x100000000ll, 0x1000000FFll};
+    for (std::uint32_t start : starts) {
+        values.push_back(start);
+        values.push_back(std::int64_t{start} - 1);
+        values.push_back(std::int64_t{start} + 1);
+    }
+    for (int i = 0; i < 20000; ++i)
+        values.push_back(static_cast<std::uint32_t>(random()));
+    for (std::int64_t value : values) {
+        const auto below = std::upper_bound(starts.begin(), starts.end(), value,
+                                            [](std::int64_t v, std::uint32_t s) { return v < std::int64_t{s}; });
+        const auto expected = std::max<std::uint64_t>(1, static_cast<std::uint64_t>(below - starts.begin()));
+        ASSERT_EQ(data.FindRecord(value), expected) << value;
+    }
+}
+
+TEST(QQWryFormat, ItemsSplitLocationsWithBlanksCommasAndQuotes) {
+    const struct {
+        const char* country;
+        const char* area;
+        const char* item2;
+        const char* item3;
+    } cases[] = {
+        {"C", "A B", "C", "A B"},         {"C", "x,y", "C", "x y"},    {"C1 C2", "A", "C1", "C2 A"},
+        {"C", "\"q r\"", "C", "q r"},    {"", "A", "A", "\xCE\xDE"}, {"C", "", "C", "\xCE\xDE"},
+    };
+    std::vector<QQWryRange> ranges;
+    std::uint32_t start = 0;
+    for (const auto& c : cases)
+        ranges.push_back({start, start + 9, c.country, c.area}), start += 10;
+    const Bytes bytes = BuildQQWry(ranges);
+    const QQWryData data(Span(bytes));
+    std::vector<std::string> items;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        data.GetIPDataByIPRecordID(i + 1, items);
+        ASSERT_GE(items.size(), 4u);
+        EXPECT_EQ(items[2], cases[i].item2) << i;
+        EXPECT_EQ(items[3], cases[i].item3) << i;
+    }
 }
 
 TEST(QQWryFormat, DamagedFilesRaiseErrorsAndNeverReadOutside) {
