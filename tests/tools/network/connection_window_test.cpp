@@ -121,8 +121,10 @@ TEST_F(ConnectionWindow, GroupsEndpointsByProcessWithStatesAndLocations) {
     EXPECT_EQ(window.groups().GroupOf(unknown), window.groups().GroupOf(udp));
     EXPECT_EQ(window.groups().Header(window.groups().GroupOf(idle)), L"系统空闲进程");
     EXPECT_EQ(ImageList_GetImageCount(window.il1()), 3);
-    if (!window.groups().UsesGroupView()) // the group is shown as a column of its own
+    if (!window.groups().UsesGroupView()) { // the group is shown as a column of its own
         EXPECT_EQ(list.Text(listening, 0), L"tarvik_sleeper.exe");
+        EXPECT_EQ(list.ColumnCaption(0), L"所属进程");
+    }
 
     EXPECT_EQ(list.Text(listening, Col(window, TfrmLocalConn::kColState)), L"监听");
     EXPECT_EQ(list.Text(listening, Col(window, TfrmLocalConn::kColRemoteAddress)), L"0.0.0.0");

@@ -2,6 +2,7 @@
 // a picture of a window when TARVIK_SHOT_DIR names a folder (for looking at the windows by eye).
 #pragma once
 
+#include "gui_test_support.h"
 #include "temp_dir.h"
 #include "ui/list_view.h"
 
@@ -63,7 +64,10 @@ inline void SaveShot(HWND window, const std::string& name) {
     const char* dir = std::getenv("TARVIK_SHOT_DIR");
     if (dir == nullptr || *dir == '\0')
         return;
+    // Only for the picture: let the desktop finish drawing whatever it still has queued.
+    SetForegroundWindow(window);
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpUntil([] { return false; }, std::chrono::milliseconds(700));
     RECT r{};
     GetWindowRect(window, &r);
     const int width = r.right - r.left;

@@ -1,7 +1,9 @@
 // The process manager window under Wine against processes the test starts.
+#include "app/tool_catalog.h"
 #include "network_test_support.h"
 #include "tool_host.h"
 #include "tools/network/TFrmJinCheng.h"
+#include "tools/network/TfrmLocalConn.h"
 #include "tools/network/process_routines.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +113,11 @@ TEST_F(ProcessWindow, LocateOpensExplorerWithThePathAsOneArgument) {
     const std::wstring path = window().lv1().Text(RowOf(sleeper.Pid()), TFrmJinCheng::kColPath);
     EXPECT_EQ(started[0], L"explorer.exe /n,/select,\"" + path + L"\"");
     EXPECT_EQ(test::Lower(path), test::Lower(sleeper.Path()));
+}
+
+TEST(NetworkTools, TheTreeNodesOpenTheirWindows) {
+    EXPECT_NE(dynamic_cast<TFrmJinCheng*>(app::CreateToolWindow(L"TFrmJinCheng").get()), nullptr);
+    EXPECT_NE(dynamic_cast<TfrmLocalConn*>(app::CreateToolWindow(L"TfrmLocalConn").get()), nullptr);
 }
 
 TEST(ProcessRoutines, NameMemoryPathAndKill) {
