@@ -16,7 +16,8 @@ namespace {
 
 std::filesystem::path DatabasePath() {
     const char* named = std::getenv("TARVIK_QQWRY_BENCH_FILE");
-    std::filesystem::path path = named != nullptr ? named : std::filesystem::temp_directory_path() / "tarvik-bench-qqwry.dat";
+    std::filesystem::path path =
+        named != nullptr ? named : std::filesystem::temp_directory_path() / "tarvik-bench-qqwry.dat";
     if (!std::filesystem::exists(path))
         tarvik::WriteFileBytes(path, tarvik::network::BuildQQWry(tarvik::bench::GeneratedRanges()));
     return path;

@@ -15,9 +15,10 @@ constexpr int kButtonWidth = 75;
 constexpr int kWideButtonWidth = 110;
 constexpr int kGap = 8;
 constexpr int kIconSize = 16;
-// How long an ended process gets to go away before the list is rebuilt (or its file deleted).
-constexpr DWORD kEndWait = 300;
-constexpr DWORD kEndBeforeDeleteWait = 500;
+// The longest an ended process gets to go away before the list is rebuilt (or its file deleted); the wait
+// ends as soon as it is gone.
+constexpr DWORD kEndWait = 2000;
+constexpr DWORD kEndBeforeDeleteWait = 2000;
 
 } // namespace
 
@@ -93,22 +94,19 @@ DWORD TFrmJinCheng::SelectedPid() const {
 void TFrmJinCheng::btnEndClick() {
     if (lv1_.Selected() >= 0) {
         const DWORD pid = SelectedPid();
-        KillProcessById(pid);
-        WaitForProcessEnd(pid, kEndWait);
+        EndProcessAndWait(pid, kEndWait);
     }
     GetLst();
 }
 
 void TFrmJinCheng::btnEndDeleteClick() {
-    if (ui::ShowMessage(Hwnd(), L"此操作具有一定的危险性，请问要继续吗？", L"警告",
-                        MB_YESNO | MB_ICONWARNING) != IDYES)
+    if (ui::ShowMessage(Hwnd(), L"此操作具有一定的危险性，请问要继续吗？", L"警告", MB_YESNO | MB_ICONWARNING) != IDYES)
         return;
     const int row = lv1_.Selected();
     if (row >= 0) {
         const DWORD pid = SelectedPid();
         const std::wstring path = lv1_.Text(row, kColPath);
-        KillProcessById(pid);
-        WaitForProcessEnd(pid, kEndBeforeDeleteWait);
+        EndProcessAndWait(pid, kEndBeforeDeleteWait);
         if (!path.empty())
             DeleteFileW(path.c_str());
     }

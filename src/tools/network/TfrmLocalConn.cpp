@@ -11,7 +11,8 @@ namespace tarvik::network {
 namespace {
 
 constexpr int kIconSize = 16;
-constexpr DWORD kEndWait = 500;
+// The longest an ended process gets to go away before the list is rebuilt; the wait ends when it is gone.
+constexpr DWORD kEndWait = 2000;
 constexpr int kGroupColumnWidth = 130;
 constexpr int kIconColumnWidth = 40;
 constexpr wchar_t kDatabaseName[] = L"qqwry.dat";
@@ -72,7 +73,9 @@ void TfrmLocalConn::FormCreate() {
     }
 }
 
-void TfrmLocalConn::FormResize(int width, int height) { lv1_.Move(ui::Rect(0, 0, width, height)); }
+void TfrmLocalConn::FormResize(int width, int height) {
+    lv1_.Move(ui::Rect(0, 0, width, height));
+}
 
 void TfrmLocalConn::listport() {
     grouped_.Clear();
@@ -133,8 +136,7 @@ void TfrmLocalConn::NEndClick() {
     const int row = lv1_.Selected();
     if (row >= 0 && static_cast<std::size_t>(row) < rows_.size()) {
         const DWORD pid = rows_[static_cast<std::size_t>(row)].pid;
-        KillProcessById(pid);
-        WaitForProcessEnd(pid, kEndWait);
+        EndProcessAndWait(pid, kEndWait);
     }
     listport();
 }

@@ -8,7 +8,7 @@ namespace tarvik::network {
 namespace {
 
 constexpr std::array<const wchar_t*, 12> kTcpStates = {
-    L"关闭", L"监听", L"同步发送", L"同步接收", L"已建立", L"等待完成1",
+    L"关闭",      L"监听",     L"同步发送", L"同步接收", L"已建立",   L"等待完成1",
     L"等待完成2", L"等待关闭", L"正在关闭", L"最后确认", L"等待时间", L"删除",
 };
 constexpr std::size_t kStateFieldBytes = 10;
@@ -42,7 +42,9 @@ std::wstring NetworkAddressText(std::uint32_t a) {
            std::to_wstring((a >> 16) & 0xFF) + L"." + std::to_wstring((a >> 24) & 0xFF);
 }
 
-std::uint32_t NetworkPort(std::uint32_t port) { return ((port & 0xFF) << 8) | ((port >> 8) & 0xFF); }
+std::uint32_t NetworkPort(std::uint32_t port) {
+    return ((port & 0xFF) << 8) | ((port >> 8) & 0xFF);
+}
 
 std::vector<TConnData> BuildConnections(const std::vector<TcpTableRow>& tcp, const std::vector<UdpTableRow>& udp,
                                         const ProcessLookup& lookup) {

@@ -3,7 +3,9 @@
 #include "common/win/system_routines.h"
 #include "tools/network/process_routines.h"
 
+// winsock2.h must come before iphlpapi.h.
 #include <winsock2.h>
+
 #include <iphlpapi.h>
 
 #include <map>
@@ -12,8 +14,7 @@ namespace tarvik::network {
 namespace {
 
 // Asks for the size first and again while the table grows between the two calls.
-template <typename Call>
-std::optional<std::vector<unsigned char>> ReadTable(Call call) {
+template <typename Call> std::optional<std::vector<unsigned char>> ReadTable(Call call) {
     std::vector<unsigned char> buffer;
     DWORD size = 0;
     DWORD result = call(nullptr, &size);
@@ -36,8 +37,8 @@ std::optional<std::vector<TcpTableRow>> SystemTcpTable() {
     std::vector<TcpTableRow> rows;
     for (DWORD i = 0; i < table->dwNumEntries; ++i) {
         const MIB_TCPROW_OWNER_PID& row = table->table[i];
-        rows.push_back({row.dwState, row.dwLocalAddr, row.dwLocalPort, row.dwRemoteAddr, row.dwRemotePort,
-                        row.dwOwningPid});
+        rows.push_back(
+            {row.dwState, row.dwLocalAddr, row.dwLocalPort, row.dwRemoteAddr, row.dwRemotePort, row.dwOwningPid});
     }
     return rows;
 }
@@ -57,7 +58,9 @@ std::optional<std::vector<UdpTableRow>> SystemUdpTable() {
 
 } // namespace
 
-ConnectionSource ConnectionSource::System() { return {SystemTcpTable, SystemUdpTable}; }
+ConnectionSource ConnectionSource::System() {
+    return {SystemTcpTable, SystemUdpTable};
+}
 
 ConnectionResult GetConnections(const ConnectionSource& source, std::vector<TConnData>& connections) {
     connections.clear();

@@ -12,8 +12,8 @@ MapFailure MappedFile::Open(const std::filesystem::path& path) {
     if (GetFileAttributesW(name.c_str()) == INVALID_FILE_ATTRIBUTES)
         return MapFailure::Missing;
     constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    HANDLE file =
+        CreateFileW(name.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return MapFailure::SizeUnreadable;
     LARGE_INTEGER size{};

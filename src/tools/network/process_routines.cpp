@@ -80,11 +80,15 @@ void KillProcessById(DWORD pid) {
         TerminateProcess(process.get(), 0);
 }
 
-void WaitForProcessEnd(DWORD pid, DWORD milliseconds) {
+void EndProcessAndWait(DWORD pid, DWORD milliseconds) {
     if (pid == 0)
         return;
-    Handle process(OpenProcess(SYNCHRONIZE, FALSE, pid));
-    if (process)
+    Handle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
+    if (!process) {
+        KillProcessById(pid); // a process that grants terminate but not waiting
+        return;
+    }
+    if (TerminateProcess(process.get(), 0))
         WaitForSingleObject(process.get(), milliseconds);
 }
 

@@ -28,8 +28,9 @@ std::int64_t GetProcessMemory(DWORD pid);
 // Terminates the process with exit code 0; does nothing for PID 0. Failure is silent.
 void KillProcessById(DWORD pid);
 
-// Waits at most `milliseconds` for the process to end; returns at once when it cannot be opened (gone).
-void WaitForProcessEnd(DWORD pid, DWORD milliseconds);
+// Ends the process like KillProcessById, then waits at most `milliseconds` for it to be gone, so a list
+// rebuilt next no longer shows it (and its file can be deleted). Returns at once when it could not be ended.
+void EndProcessAndWait(DWORD pid, DWORD milliseconds);
 
 // The Windows directory without a trailing separator.
 std::wstring WindowsDir();

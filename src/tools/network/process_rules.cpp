@@ -27,7 +27,9 @@ std::wstring MemoryText(std::int64_t kilobytes) {
     return text;
 }
 
-std::wstring CountText(std::size_t count) { return L"共" + std::to_wstring(count) + L"个进程"; }
+std::wstring CountText(std::size_t count) {
+    return L"共" + std::to_wstring(count) + L"个进程";
+}
 
 std::wstring NormalizeProcessPath(std::wstring_view path, std::wstring_view windowsDir) {
     std::wstring head(path.substr(0, kComparedPrefix));

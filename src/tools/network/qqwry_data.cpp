@@ -46,7 +46,9 @@ void AssignIPText(std::string& out, std::uint32_t address) {
     out.assign(buffer, p);
 }
 
-[[noreturn]] void Damaged() { throw TarvikError(L"IP数据库文件已损坏：记录超出文件范围！"); }
+[[noreturn]] void Damaged() {
+    throw TarvikError(L"IP数据库文件已损坏：记录超出文件范围！");
+}
 
 std::string Padded(std::string text) {
     if (text.size() < kAddressColumns)
@@ -134,8 +136,7 @@ QQWryData::QQWryData(std::span<const std::uint8_t> bytes) : bytes_(bytes) {
         throw TarvikError(L"IP数据库文件已损坏：文件头不完整！");
     first_ = Read32(0);
     last_ = Read32(4);
-    if (first_ < kQQWryHeaderSize || last_ < first_ ||
-        std::uint64_t{last_} + kQQWryIndexRecordSize > bytes_.size())
+    if (first_ < kQQWryHeaderSize || last_ < first_ || std::uint64_t{last_} + kQQWryIndexRecordSize > bytes_.size())
         throw TarvikError(L"IP数据库文件已损坏：索引超出文件范围！");
     count_ = (last_ - first_) / kQQWryIndexRecordSize + 1;
     unknownArea_ = WideToAnsi(L"未知地区");
@@ -179,8 +180,7 @@ std::uint32_t QQWryData::Read32(std::size_t offset) const {
     if (offset > bytes_.size() || bytes_.size() - offset < kQQWryAddressSize)
         Damaged();
     const std::uint8_t* p = bytes_.data() + offset;
-    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
-           (std::uint32_t{p[3]} << 24);
+    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
 }
 
 std::string_view QQWryData::String(std::size_t offset) const {
@@ -231,9 +231,13 @@ void QQWryData::CheckRecordId(std::uint64_t recordId) const {
         throw TarvikError(L"IP信息记录号过小或越界！");
 }
 
-std::uint32_t QQWryData::StartOf(std::uint64_t recordId) const { return Read32(IndexOffset(recordId)); }
+std::uint32_t QQWryData::StartOf(std::uint64_t recordId) const {
+    return Read32(IndexOffset(recordId));
+}
 
-std::uint64_t QQWryData::GetIPDataID(std::string_view ip) const { return FindRecord(GetIPValue(ip)); }
+std::uint64_t QQWryData::GetIPDataID(std::string_view ip) const {
+    return FindRecord(GetIPValue(ip));
+}
 
 std::uint64_t QQWryData::FindRecord(std::int64_t value) const {
     if (!buckets_.empty()) {

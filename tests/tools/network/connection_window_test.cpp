@@ -17,8 +17,12 @@ using test::Sleeper;
 namespace {
 
 // Network byte order, as the system's tables hold addresses and ports.
-std::uint32_t NetAddr(unsigned a, unsigned b, unsigned c, unsigned d) { return a | (b << 8) | (c << 16) | (d << 24); }
-std::uint32_t NetPort(unsigned port) { return ((port & 0xFF) << 8) | (port >> 8); }
+std::uint32_t NetAddr(unsigned a, unsigned b, unsigned c, unsigned d) {
+    return a | (b << 8) | (c << 16) | (d << 24);
+}
+std::uint32_t NetPort(unsigned port) {
+    return ((port & 0xFF) << 8) | (port >> 8);
+}
 
 // A table that, like the system's, only holds the sockets of processes that still run.
 struct FakeTables {
@@ -153,7 +157,8 @@ TEST_F(ConnectionWindow, GroupsEndpointsByProcessWithStatesAndLocations) {
 TEST_F(ConnectionWindow, EndingAProcessRemovesItsGroupAndKeepsTheOtherIcons) {
     Sleeper first(dir / L"tarvik_sleeper.exe");
     Sleeper second(dir / L"tarvik_sleeper2.exe");
-    tables.tcp = {{kListening, 0, NetPort(1001), 0, 0, first.Pid()}, {kListening, 0, NetPort(1002), 0, 0, second.Pid()}};
+    tables.tcp = {{kListening, 0, NetPort(1001), 0, 0, first.Pid()},
+                  {kListening, 0, NetPort(1002), 0, 0, second.Pid()}};
     test::ToolHost<TfrmLocalConn> host(Environment(dir / L"qqwry.dat"));
     host.Show();
     TfrmLocalConn& window = host.tool();

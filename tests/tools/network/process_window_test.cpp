@@ -43,7 +43,8 @@ TEST_F(ProcessWindow, ListsStartedProcessesWithPathMemoryAndIconSortedByPid) {
     EXPECT_EQ(window().lblCount().Text(), CountText(static_cast<std::size_t>(list.Count())));
     EXPECT_EQ(ImageList_GetImageCount(window().il1()), list.Count());
     for (int row = 1; row < list.Count(); ++row)
-        EXPECT_LT(std::stoul(list.Text(row - 1, TFrmJinCheng::kColPid)), std::stoul(list.Text(row, TFrmJinCheng::kColPid)));
+        EXPECT_LT(std::stoul(list.Text(row - 1, TFrmJinCheng::kColPid)),
+                  std::stoul(list.Text(row, TFrmJinCheng::kColPid)));
 
     const int row = RowOf(sleeper.Pid());
     ASSERT_GE(row, 0);
@@ -129,7 +130,9 @@ TEST(ProcessRoutines, NameMemoryPathAndKill) {
     KillProcessById(0); // nothing to do
     KillProcessById(sleeper.Pid());
     EXPECT_TRUE(sleeper.Ended());
-    WaitForProcessEnd(sleeper.Pid(), 5000);
+    Sleeper second(dir / L"tarvik_sleeper2.exe");
+    EndProcessAndWait(second.Pid(), 5000);
+    EXPECT_TRUE(second.Ended(0));
     EXPECT_EQ(GetProcessPath(0xFFFFFFF0), L"");
     EXPECT_EQ(GetProcessMemory(0xFFFFFFF0), 0);
     EXPECT_EQ(GetProcessNameById(0xFFFFFFF0), L"");

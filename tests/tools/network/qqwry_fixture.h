@@ -10,12 +10,24 @@
 
 namespace tarvik::test {
 
-inline std::string A(const wchar_t* text) { return WideToAnsi(text); }
+inline std::string A(const wchar_t* text) {
+    return WideToAnsi(text);
+}
 
-inline std::uint32_t Ip(unsigned a, unsigned b, unsigned c, unsigned d) { return (a << 24) | (b << 16) | (c << 8) | d; }
+inline std::uint32_t Ip(unsigned a, unsigned b, unsigned c, unsigned d) {
+    return (a << 24) | (b << 16) | (c << 8) | d;
+}
 
 // Record numbers of the sample ranges.
-enum SampleRecord { kReserved = 1, kBeijing, kShanghai, kBeijingAgain, kShanghaiAgain, kSource, kSampleCount = kSource };
+enum SampleRecord {
+    kReserved = 1,
+    kBeijing,
+    kShanghai,
+    kBeijingAgain,
+    kShanghaiAgain,
+    kSource,
+    kSampleCount = kSource
+};
 
 inline std::vector<network::QQWryRange> SampleRanges() {
     return {

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <random>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 using namespace tarvik;
@@ -32,14 +32,18 @@ std::wstring MessageOf(const std::function<void()>& action) {
 std::uint32_t Le32(const Bytes& bytes, std::size_t at) {
     return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (std::uint32_t{bytes[at + 3]} << 24);
 }
-std::uint32_t Le24(const Bytes& bytes, std::size_t at) { return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16); }
+std::uint32_t Le24(const Bytes& bytes, std::size_t at) {
+    return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16);
+}
 
 // Offset of a record's location (after its end address), read from the index.
 std::size_t LocationOf(const Bytes& bytes, int record) {
     return Le24(bytes, Le32(bytes, 0) + static_cast<std::size_t>(record - 1) * kQQWryIndexRecordSize + 4) + 4;
 }
 
-std::span<const std::uint8_t> Span(const Bytes& bytes) { return {bytes.data(), bytes.size()}; }
+std::span<const std::uint8_t> Span(const Bytes& bytes) {
+    return {bytes.data(), bytes.size()};
+}
 
 class QQWryReader : public testing::Test {
 protected:
@@ -53,12 +57,18 @@ TEST_F(QQWryReader, FindsTheRangeOfAnAddress) {
         const char* address;
         std::uint64_t record;
     } cases[] = {
-        {"0.0.0.0", test::kReserved},          {"0.255.255.255", test::kReserved},
-        {"1.0.0.0", test::kBeijing},           {"1.0.0.255", test::kBeijing},
-        {"1.0.1.0", test::kShanghai},          {"1.2.3.4", test::kShanghai}, // in the gap: the range below
-        {"2.0.0.0", test::kBeijingAgain},      {"3.0.0.9", test::kShanghaiAgain},
-        {"255.255.254.255", test::kShanghaiAgain}, {"255.255.255.0", test::kSource},
-        {"255.255.255.255", test::kSource},    {"1.2.3.4.5", test::kShanghai}, // parts after the fourth ignored
+        {"0.0.0.0", test::kReserved},
+        {"0.255.255.255", test::kReserved},
+        {"1.0.0.0", test::kBeijing},
+        {"1.0.0.255", test::kBeijing},
+        {"1.0.1.0", test::kShanghai},
+        {"1.2.3.4", test::kShanghai}, // in the gap: the range below
+        {"2.0.0.0", test::kBeijingAgain},
+        {"3.0.0.9", test::kShanghaiAgain},
+        {"255.255.254.255", test::kShanghaiAgain},
+        {"255.255.255.0", test::kSource},
+        {"255.255.255.255", test::kSource},
+        {"1.2.3.4.5", test::kShanghai}, // parts after the fourth ignored
     };
     for (const auto& c : cases)
         EXPECT_EQ(data.GetIPDataID(c.address), c.record) << c.address;
@@ -76,8 +86,8 @@ TEST_F(QQWryReader, WritesRecordTextsAndItems) {
     data.GetIPDataByIPRecordID(test::kReserved, items);
     EXPECT_EQ(items, (std::vector<std::string>{"0.0.0.0", "0.255.255.255", A(L"保留地址"), A(L"无")}));
     data.GetIPDataByIPRecordID(test::kSource, items);
-    EXPECT_EQ(items, (std::vector<std::string>{"255.255.255.0", "255.255.255.255", A(L"纯真网络"),
-                                               A(L"2024年1月5日IP数据")}));
+    EXPECT_EQ(items,
+              (std::vector<std::string>{"255.255.255.0", "255.255.255.255", A(L"纯真网络"), A(L"2024年1月5日IP数据")}));
     EXPECT_EQ(data.GetIPLocationByEndIPOffset(static_cast<std::uint32_t>(LocationOf(bytes, test::kShanghai) - 4)),
               A(L"中国 上海"));
 }
@@ -127,8 +137,8 @@ TEST_F(QQWryReader, ExtractedTextBuildsTheSameFile) {
 
 TEST(QQWryFormat, AreaPointerZeroIsAnUnknownArea) {
     // Header, one data record (end address, country "X", area mode 2 with pointer 0), one index record.
-    Bytes bytes = {19, 0, 0, 0, 19, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 'X', 0, kQQWryRedirectString, 0, 0, 0, 0,
-                   0,  0, 0, 0, 8,  0, 0};
+    Bytes bytes = {19, 0, 0, 0, 19, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 'X', 0, kQQWryRedirectString,
+                   0,  0, 0, 0, 0,  0, 0, 0, 8,    0,    0};
     QQWryData data(Span(bytes));
     std::vector<std::string> items;
     data.GetIPDataByIPRecordID(1, items);
@@ -185,8 +195,8 @@ TEST(QQWryFormat, ItemsSplitLocationsWithBlanksCommasAndQuotes) {
         const char* item2;
         const char* item3;
     } cases[] = {
-        {"C", "A B", "C", "A B"},         {"C", "x,y", "C", "x y"},    {"C1 C2", "A", "C1", "C2 A"},
-        {"C", "\"q r\"", "C", "q r"},    {"", "A", "A", "\xCE\xDE"}, {"C", "", "C", "\xCE\xDE"},
+        {"C", "A B", "C", "A B"},     {"C", "x,y", "C", "x y"},   {"C1 C2", "A", "C1", "C2 A"},
+        {"C", "\"q r\"", "C", "q r"}, {"", "A", "A", "\xCE\xDE"}, {"C", "", "C", "\xCE\xDE"},
     };
     std::vector<QQWryRange> ranges;
     std::uint32_t start = 0;
@@ -258,8 +268,9 @@ protected:
 TEST_F(QQWryFile, MapsAReadOnlyFileForTwoReadersAtOnce) {
     const Bytes bytes = BuildQQWry(test::SampleRanges());
     Write(bytes);
-    std::filesystem::permissions(path, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
-                                           std::filesystem::perms::others_write,
+    std::filesystem::permissions(path,
+                                 std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
                                  std::filesystem::perm_options::remove);
     const TQQWry first(path);
     const TQQWry second(path);

@@ -15,8 +15,8 @@ using namespace tarvik::network;
 namespace {
 
 TEST(ProcessRules, SortsByPidKeepingSnapshotOrderOfEqualOnes) {
-    std::vector<ProcessEntry> processes = {{L"c.exe", 300, 4}, {L"System", 4, 0}, {L"a.exe", 36, 4},
-                                           {L"[System Process]", 0, 0}, {L"b.exe", 36, 4}};
+    std::vector<ProcessEntry> processes = {
+        {L"c.exe", 300, 4}, {L"System", 4, 0}, {L"a.exe", 36, 4}, {L"[System Process]", 0, 0}, {L"b.exe", 36, 4}};
     SortByPid(processes);
     std::vector<std::wstring> names;
     for (const auto& process : processes)
@@ -25,9 +25,9 @@ TEST(ProcessRules, SortsByPidKeepingSnapshotOrderOfEqualOnes) {
 }
 
 TEST(ProcessRules, MemoryAndCountTexts) {
-    const std::map<std::int64_t, std::wstring> cases = {
-        {0, L"0 KB"}, {512, L"512 KB"}, {1023, L"1023 KB"}, {1024, L"1.00 MB"}, {1536, L"1.50 MB"},
-        {2097152, L"2048.00 MB"}};
+    const std::map<std::int64_t, std::wstring> cases = {{0, L"0 KB"},       {512, L"512 KB"},
+                                                        {1023, L"1023 KB"}, {1024, L"1.00 MB"},
+                                                        {1536, L"1.50 MB"}, {2097152, L"2048.00 MB"}};
     for (const auto& [kilobytes, text] : cases)
         EXPECT_EQ(MemoryText(kilobytes), text) << kilobytes;
     EXPECT_EQ(CountText(47), L"共47个进程");
@@ -57,7 +57,7 @@ TEST(ProcessRules, ExplorerGetsThePathAsOneQuotedArgument) {
 }
 
 TEST(ConnectionRules, StateTexts) {
-    const wchar_t* expected[] = {L"关闭",      L"监听",      L"同步发送", L"同步接收", L"已建立",  L"等待完成1",
+    const wchar_t* expected[] = {L"关闭",      L"监听",     L"同步发送", L"同步接收", L"已建立",   L"等待完成1",
                                  L"等待完成2", L"等待关闭", L"正在关闭", L"最后确认", L"等待时间", L"删除"};
     for (std::uint32_t state = 1; state <= 12; ++state)
         EXPECT_EQ(TcpStateText(state), expected[state - 1]) << state;
