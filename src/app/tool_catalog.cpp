@@ -2,13 +2,15 @@
 
 #include "app/coming_soon_window.h"
 #include "app/tool_tree.h"
+#include "tools/cleanup/TfrmCleanTemp.h"
+#include "tools/malware/TFrmKillerSet.h"
+#include "tools/malware/TFrmPlugScan.h"
+#include "tools/malware/TfrmVKiller.h"
+#include "tools/network/TFrmJinCheng.h"
+#include "tools/network/TfrmLocalConn.h"
 #include "tools/system/TfrmNetshare.h"
 #include "tools/system/TfrmRegRun.h"
 #include "tools/system/TfrmSvc.h"
-#include "tools/malware/TFrmKillerSet.h"
-#include "tools/malware/TfrmVKiller.h"
-#include "tools/cleanup/TfrmCleanTemp.h"
-#include "tools/malware/TFrmPlugScan.h"
 
 #include <vector>
 
@@ -52,6 +54,8 @@ const std::vector<BuiltTool>& BuiltTools() {
         {L"TfrmVKiller", &Make<malware::TfrmVKiller>},
         {L"TfrmCleanTemp", &Make<cleanup::TfrmCleanTemp>},
         {L"TFrmPlugScan", &Make<malware::TFrmPlugScan>},
+        {L"TFrmJinCheng", &Make<network::TFrmJinCheng>},
+        {L"TfrmLocalConn", &Make<network::TfrmLocalConn>},
     };
     return tools;
 }

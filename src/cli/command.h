@@ -20,5 +20,6 @@ struct Command {
 std::vector<Command> DataFileCommands();
 std::vector<Command> KillerCommands();
 std::vector<Command> PlugDbCommands();
+std::vector<Command> QQWryCommands();
 
 } // namespace tarvik::cli

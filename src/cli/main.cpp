@@ -18,7 +18,7 @@ namespace {
 
 std::vector<Command> AllCommands() {
     std::vector<Command> all;
-    for (auto family : {DataFileCommands, KillerCommands, PlugDbCommands}) {
+    for (auto family : {DataFileCommands, KillerCommands, PlugDbCommands, QQWryCommands}) {
         auto commands = family();
         all.insert(all.end(), commands.begin(), commands.end());
     }

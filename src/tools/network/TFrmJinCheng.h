@@ -1,0 +1,62 @@
+// The process manager window "进程管理": every running process with its PID, memory, path and icon, sorted by
+// PID, with refresh, end, end and delete the executable, and showing the executable in Explorer.
+#pragma once
+
+#include "tools/network/program_starter.h"
+#include "ui/list_view.h"
+#include "ui/popup_menu.h"
+#include "ui/simple_controls.h"
+#include "ui/tool_window.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+namespace tarvik::network {
+
+class TFrmJinCheng : public ui::ToolWindow {
+public:
+    explicit TFrmJinCheng(ProgramStarter startProgram = SystemProgramStarter());
+    ~TFrmJinCheng() override;
+
+    // Rebuilds the whole list from one process snapshot.
+    void GetLst();
+    void addProc(const std::wstring& ProcessName, DWORD ProcessID, DWORD ParID);
+
+    void btnRefreshClick() { GetLst(); }
+    void btnEndClick();
+    void btnEndDeleteClick();
+    void NLocateClick();
+
+    ui::ListView& lv1() { return lv1_; }
+    ui::Label& lblCount() { return lblCount_; }
+    ui::PopupMenu& pm1() { return pm1_; }
+    HIMAGELIST il1() const { return il1_; }
+
+    // Columns of the list.
+    enum Column { kColName, kColPid, kColMemory, kColPath };
+    // Controls and menu commands.
+    enum Id : int { kBtnRefresh = 1001, kBtnEnd, kBtnEndDelete, kLblCount, kLv1, NRefresh, NLocate, NEnd, NEndDelete };
+
+protected:
+    void BuildControls() override;
+    void FormShow() override { GetLst(); }
+    void FormResize(int width, int height) override;
+    bool Command(int id, int code, HWND control) override;
+    bool Notify(NMHDR* header, LRESULT& result) override;
+
+private:
+    DWORD SelectedPid() const;
+
+    ProgramStarter startProgram_;
+    ui::Button btnRefresh_;
+    ui::Button btnEnd_;
+    ui::Button btnEndDelete_;
+    ui::Label lblCount_;
+    ui::ListView lv1_;
+    ui::PopupMenu pm1_;
+    HIMAGELIST il1_ = nullptr;
+    HICON defaultIcon_ = nullptr;
+};
+
+} // namespace tarvik::network

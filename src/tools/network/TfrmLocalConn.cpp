@@ -1,0 +1,191 @@
+#include "tools/network/TfrmLocalConn.h"
+
+#include "common/error.h"
+#include "common/win/system_routines.h"
+#include "tools/network/process_routines.h"
+#include "tools/network/process_rules.h"
+#include "ui/fonts.h"
+#include "ui/message_box.h"
+
+namespace tarvik::network {
+namespace {
+
+constexpr int kIconSize = 16;
+// The longest an ended process gets to go away before the list is rebuilt; the wait ends when it is gone.
+constexpr DWORD kEndWait = 2000;
+constexpr int kGroupColumnWidth = 130;
+constexpr int kIconColumnWidth = 40;
+constexpr wchar_t kDatabaseName[] = L"qqwry.dat";
+// The connections of the idle process (many closing sockets, and every socket under Wine) get a group too.
+constexpr wchar_t kIdleProcessName[] = L"系统空闲进程";
+
+} // namespace
+
+TfrmLocalConn::Environment TfrmLocalConn::Environment::System() {
+    return {ConnectionSource::System(), std::filesystem::path(AppDir() + kDatabaseName), SystemProgramStarter()};
+}
+
+TfrmLocalConn::TfrmLocalConn(Environment environment)
+    : ToolWindow(L"TfrmLocalConn"), environment_(std::move(environment)) {}
+
+TfrmLocalConn::~TfrmLocalConn() {
+    if (il1_ != nullptr)
+        ImageList_Destroy(il1_);
+}
+
+void TfrmLocalConn::BuildControls() {
+    SetText(L"网络连接管理");
+    lv1_.Create(Hwnd(), kLv1, ui::Rect(0, 0, 473, 409),
+                LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_SHAREIMAGELISTS,
+                LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_INFOTIP);
+    lv1_.SetFont(ui::DefaultFont());
+    grouped_.Attach(&lv1_, L"所属进程", kGroupColumnWidth);
+    // Where groups are a column of their own, that column carries the process icon and the icon column
+    // would stay empty.
+    lv1_.AddColumn(L"进程", grouped_.UsesGroupView() ? kIconColumnWidth : 0);
+    lv1_.AddColumn(L"本地端口", 75);
+    lv1_.AddColumn(L"协议", 45);
+    lv1_.AddColumn(L"状态", 75);
+    lv1_.AddColumn(L"远程地址", 100);
+    lv1_.AddColumn(L"远程端口", 75);
+    lv1_.AddColumn(L"PID", 50);
+
+    il1_ = ImageList_Create(kIconSize, kIconSize, ILC_COLOR32 | ILC_MASK, 16, 16);
+    lv1_.SetImageList(il1_, LVSIL_SMALL);
+    defaultIcon_ = LoadIconW(nullptr, IDI_APPLICATION);
+
+    pm1_.Add(NEnd, L"结束进程");
+    pm1_.AddSeparator();
+    pm1_.Add(NRefresh, L"刷新列表");
+    pm1_.Add(NLocate, L"定位文件");
+    FormCreate();
+}
+
+void TfrmLocalConn::FormCreate() {
+    std::error_code error;
+    if (!std::filesystem::exists(environment_.database, error))
+        return;
+    try {
+        QQWry_ = std::make_unique<TQQWry>(environment_.database);
+    } catch (const TarvikError& failure) {
+        // The window goes on without locations.
+        ui::ShowMessage(Hwnd(), failure.Message(), L"Tarvik", MB_OK | MB_ICONERROR);
+    }
+}
+
+void TfrmLocalConn::FormResize(int width, int height) {
+    lv1_.Move(ui::Rect(0, 0, width, height));
+}
+
+void TfrmLocalConn::listport() {
+    grouped_.Clear();
+    ListView_RemoveAllGroups(lv1_.Hwnd());
+    ImageList_RemoveAll(il1_);
+    groupPids_.clear();
+    rows_.clear();
+    hint_.clear();
+
+    std::vector<TConnData> connections;
+    const ConnectionResult result = GetConnections(environment_.connections, connections);
+    if (result != ConnectionResult::Ok) {
+        ui::ShowMessage(nullptr, result == ConnectionResult::TcpFailed ? L"无法获取TCP连接表" : L"无法获取UDP连接表",
+                        L"调用失败", MB_OK | MB_ICONWARNING);
+        return;
+    }
+    try {
+        for (const TConnData& connection : connections)
+            addPort(connection);
+    } catch (const TarvikError& failure) {
+        // A damaged database: the rows before this endpoint stay, the rest are not added.
+        ui::ShowMessage(Hwnd(), failure.Message(), L"Tarvik", MB_OK | MB_ICONERROR);
+    }
+}
+
+int TfrmLocalConn::GetGroup(DWORD pid, const std::wstring& pname, const std::wstring& path) {
+    for (std::size_t group = 0; group < groupPids_.size(); ++group)
+        if (groupPids_[group] == pid)
+            return static_cast<int>(group);
+    HICON icon = path.empty() ? nullptr : GetShellIcon(path, true);
+    ImageList_AddIcon(il1_, icon != nullptr ? icon : defaultIcon_);
+    if (icon != nullptr)
+        DestroyIcon(icon);
+    const int group = static_cast<int>(groupPids_.size());
+    groupPids_.push_back(pid);
+    grouped_.AddGroup(group, pname.empty() && pid == 0 ? std::wstring(kIdleProcessName) : pname);
+    // Group numbers and icon indices are handed out together, so a group's number is its icon's index.
+    return group;
+}
+
+void TfrmLocalConn::addPort(const TConnData& data) {
+    const int group = GetGroup(data.PID, data.Name, data.path);
+    // The location first: a damaged database stops the list before this row.
+    const std::wstring location = LocationText(data.rmtip, QQWry_ ? &QQWry_->Data() : nullptr);
+    grouped_.AddRow(group,
+                    {L"", std::to_wstring(data.localport), data.protol, data.state, data.rmtip,
+                     std::to_wstring(data.rmtport), std::to_wstring(data.PID)},
+                    0, group);
+    rows_.push_back({data.PID, location, data.path});
+}
+
+void TfrmLocalConn::lv1Click(int row) {
+    if (row >= 0 && static_cast<std::size_t>(row) < rows_.size())
+        hint_ = rows_[static_cast<std::size_t>(row)].location;
+}
+
+void TfrmLocalConn::NEndClick() {
+    const int row = lv1_.Selected();
+    if (row >= 0 && static_cast<std::size_t>(row) < rows_.size()) {
+        const DWORD pid = rows_[static_cast<std::size_t>(row)].pid;
+        EndProcessAndWait(pid, kEndWait);
+    }
+    listport();
+}
+
+void TfrmLocalConn::NLocateClick() {
+    const int row = lv1_.Selected();
+    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size())
+        return;
+    const std::wstring arguments = ExplorerSelectArguments(rows_[static_cast<std::size_t>(row)].path);
+    if (!arguments.empty())
+        environment_.startProgram(L"explorer.exe", arguments);
+}
+
+bool TfrmLocalConn::Command(int id, int, HWND) {
+    switch (id) {
+    case NEnd:
+        NEndClick();
+        return true;
+    case NRefresh:
+        NRefreshClick();
+        return true;
+    case NLocate:
+        NLocateClick();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TfrmLocalConn::Notify(NMHDR* header, LRESULT&) {
+    if (header->hwndFrom != lv1_.Hwnd())
+        return false;
+    switch (header->code) {
+    case NM_CLICK:
+        lv1Click(reinterpret_cast<NMITEMACTIVATE*>(header)->iItem);
+        return true;
+    case NM_RCLICK:
+        lv1Click(reinterpret_cast<NMITEMACTIVATE*>(header)->iItem);
+        pm1_.Popup(Hwnd());
+        return true;
+    case LVN_GETINFOTIPW: {
+        auto* tip = reinterpret_cast<NMLVGETINFOTIPW*>(header);
+        if (tip->iItem >= 0 && static_cast<std::size_t>(tip->iItem) < rows_.size() && tip->cchTextMax > 0)
+            lstrcpynW(tip->pszText, rows_[static_cast<std::size_t>(tip->iItem)].location.c_str(), tip->cchTextMax);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace tarvik::network

@@ -1,0 +1,36 @@
+// Rules of the process list: the row order, the memory and count texts, executable path normalisation and
+// the Explorer arguments that select a file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvik::network {
+
+// One entry of a process snapshot.
+struct ProcessEntry {
+    std::wstring name;
+    std::uint32_t pid = 0;
+    std::uint32_t parentPid = 0;
+};
+
+// Ascending by PID; entries with equal PIDs keep their snapshot order.
+void SortByPid(std::vector<ProcessEntry>& processes);
+
+// "512 KB" below 1024 KB, otherwise megabytes with two decimals ("1.50 MB").
+std::wstring MemoryText(std::int64_t kilobytes);
+
+// "共47个进程".
+std::wstring CountText(std::size_t count);
+
+// Kernel-style paths to ordinary ones: "\SystemRoot\..." (any case) under the Windows directory (given
+// without a trailing separator), "\??\C:\..." without its prefix; anything else unchanged.
+std::wstring NormalizeProcessPath(std::wstring_view path, std::wstring_view windowsDir);
+
+// Explorer's arguments that open a window with `path` selected: the path as one quoted argument, so commas
+// and blanks in it stay part of the name. Empty for a path that cannot be quoted (empty, or holding a quote).
+std::wstring ExplorerSelectArguments(std::wstring_view path);
+
+} // namespace tarvik::network

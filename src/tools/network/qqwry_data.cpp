@@ -1,0 +1,378 @@
+#include "tools/network/qqwry_data.h"
+
+#include "common/ansi.h"
+#include "common/error.h"
+
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+namespace tarvik::network {
+namespace {
+
+constexpr std::int64_t kPartWeights[] = {16777216, 65536, 256, 1};
+constexpr std::size_t kAddressColumns = 16;
+constexpr std::size_t kListItemCount = 4;
+constexpr std::size_t kCountryItem = 2;
+constexpr std::size_t kAreaItem = 3;
+// One past the highest address: the upper bound of the last range.
+constexpr std::int64_t kAddressSpaceEnd = std::int64_t{1} << 32;
+constexpr int kBucketShift = 16;
+constexpr std::size_t kBucketCount = std::size_t{1} << (32 - kBucketShift);
+
+// A text that the comma split of a record line leaves whole: not empty, no blank, comma or quote.
+bool WholeItem(std::string_view text) {
+    if (text.empty())
+        return false;
+    for (char c : text)
+        if (static_cast<unsigned char>(c) <= ' ' || c == ',' || c == '"')
+            return false;
+    return true;
+}
+
+void AssignIPText(std::string& out, std::uint32_t address) {
+    char buffer[16];
+    char* p = buffer;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const unsigned part = (address >> shift) & 0xFF;
+        if (part >= 100)
+            *p++ = static_cast<char>('0' + part / 100);
+        if (part >= 10)
+            *p++ = static_cast<char>('0' + part / 10 % 10);
+        *p++ = static_cast<char>('0' + part % 10);
+        if (shift > 0)
+            *p++ = '.';
+    }
+    out.assign(buffer, p);
+}
+
+[[noreturn]] void Damaged() {
+    throw TarvikError(L"IP数据库文件已损坏：记录超出文件范围！");
+}
+
+std::string Padded(std::string text) {
+    if (text.size() < kAddressColumns)
+        text.append(kAddressColumns - text.size(), ' ');
+    return text;
+}
+
+} // namespace
+
+std::int64_t GetIPValue(std::string_view ip) {
+    std::int64_t value = 0;
+    std::size_t part = 0;
+    std::size_t start = 0;
+    for (; part < 4; ++part) {
+        const std::size_t dot = ip.find('.', start);
+        // The text after the last dot is the final part; without enough dots there are too few parts.
+        if (dot == std::string_view::npos && part < 3)
+            throw TarvikError(L"无效的IP地址！");
+        std::string_view text = ip.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        if (!text.empty() && text.front() == '+')
+            text.remove_prefix(1);
+        std::int32_t number = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (text.empty() || error != std::errc() || end != text.data() + text.size())
+            throw TarvikError(L"无效的IP地址！");
+        value += number * kPartWeights[part];
+        start = dot == std::string_view::npos ? ip.size() : dot + 1;
+    }
+    return value;
+}
+
+std::string IPText(std::uint32_t address) {
+    std::string text;
+    AssignIPText(text, address);
+    return text;
+}
+
+std::vector<std::string> SplitCommaText(std::string_view text) {
+    std::vector<std::string> items;
+    const auto blank = [&](std::size_t i) {
+        return i < text.size() && static_cast<unsigned char>(text[i]) <= ' ' && text[i] != '\0';
+    };
+    std::size_t i = 0;
+    while (blank(i))
+        ++i;
+    while (i < text.size() && text[i] != '\0') {
+        std::string item;
+        if (text[i] == '"') {
+            ++i;
+            while (i < text.size()) {
+                if (text[i] == '"') {
+                    if (i + 1 < text.size() && text[i + 1] == '"') {
+                        item += '"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                item += text[i++];
+            }
+        } else {
+            const std::size_t from = i;
+            while (i < text.size() && static_cast<unsigned char>(text[i]) > ' ' && text[i] != ',')
+                ++i;
+            item.assign(text.substr(from, i - from));
+        }
+        items.push_back(std::move(item));
+        while (blank(i))
+            ++i;
+        if (i < text.size() && text[i] == ',') {
+            // A comma at the very end still separates an empty last item.
+            if (i + 1 == text.size())
+                items.emplace_back();
+            do
+                ++i;
+            while (blank(i));
+        }
+    }
+    return items;
+}
+
+QQWryData::QQWryData(std::span<const std::uint8_t> bytes) : bytes_(bytes) {
+    if (bytes_.size() < kQQWryHeaderSize)
+        throw TarvikError(L"IP数据库文件已损坏：文件头不完整！");
+    first_ = Read32(0);
+    last_ = Read32(4);
+    if (first_ < kQQWryHeaderSize || last_ < first_ || std::uint64_t{last_} + kQQWryIndexRecordSize > bytes_.size())
+        throw TarvikError(L"IP数据库文件已损坏：索引超出文件范围！");
+    count_ = (last_ - first_) / kQQWryIndexRecordSize + 1;
+    unknownArea_ = WideToAnsi(L"未知地区");
+    BuildBuckets();
+}
+
+void QQWryData::BuildBuckets() {
+    std::vector<std::uint32_t> buckets(kBucketCount + 1, 0);
+    std::size_t bucket = 0;
+    std::int64_t previous = -1;
+    const std::uint8_t* index = bytes_.data() + first_; // the whole index lies inside the bytes (checked)
+    for (std::uint64_t i = 0; i < count_; ++i, index += kQQWryIndexRecordSize) {
+        const std::uint32_t start = std::uint32_t{index[0]} | (std::uint32_t{index[1]} << 8) |
+                                    (std::uint32_t{index[2]} << 16) | (std::uint32_t{index[3]} << 24);
+        if (start <= previous)
+            return;
+        previous = start;
+        // Blocks up to this record's block start at or below it: they hold i records below them.
+        for (; bucket <= (start >> kBucketShift); ++bucket)
+            buckets[bucket] = static_cast<std::uint32_t>(i);
+    }
+    for (; bucket <= kBucketCount; ++bucket)
+        buckets[bucket] = static_cast<std::uint32_t>(count_);
+    buckets_ = std::move(buckets);
+}
+
+std::uint8_t QQWryData::Byte(std::size_t offset) const {
+    if (offset >= bytes_.size())
+        Damaged();
+    return bytes_[offset];
+}
+
+std::uint32_t QQWryData::Read24(std::size_t offset) const {
+    if (offset > bytes_.size() || bytes_.size() - offset < kQQWryOffsetSize)
+        Damaged();
+    const std::uint8_t* p = bytes_.data() + offset;
+    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16);
+}
+
+std::uint32_t QQWryData::Read32(std::size_t offset) const {
+    if (offset > bytes_.size() || bytes_.size() - offset < kQQWryAddressSize)
+        Damaged();
+    const std::uint8_t* p = bytes_.data() + offset;
+    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+}
+
+std::string_view QQWryData::String(std::size_t offset) const {
+    if (offset >= bytes_.size())
+        Damaged();
+    const auto* begin = reinterpret_cast<const char*>(bytes_.data() + offset);
+    const void* zero = std::memchr(begin, 0, bytes_.size() - offset);
+    if (zero == nullptr)
+        Damaged();
+    return std::string_view(begin, static_cast<std::size_t>(static_cast<const char*>(zero) - begin));
+}
+
+std::string_view QQWryData::Area(std::size_t offset) const {
+    const std::uint8_t mode = Byte(offset);
+    if (mode == kQQWryRedirectLocation || mode == kQQWryRedirectString) {
+        const std::uint32_t area = Read24(offset + 1);
+        if (area == 0)
+            return unknownArea_;
+        return String(area);
+    }
+    return String(offset);
+}
+
+QQWryData::Location QQWryData::LocationAt(std::uint32_t endIPOffset) const {
+    const std::size_t at = std::size_t{endIPOffset} + kQQWryAddressSize;
+    const std::uint8_t mode = Byte(at);
+    if (mode == kQQWryRedirectLocation) {
+        const std::uint32_t country = Read24(at + 1);
+        if (Byte(country) == kQQWryRedirectString) {
+            const std::string_view text = String(Read24(std::size_t{country} + 1));
+            return {text, Area(std::size_t{country} + 1 + kQQWryOffsetSize)};
+        }
+        const std::string_view text = String(country);
+        return {text, Area(country + text.size() + 1)};
+    }
+    if (mode == kQQWryRedirectString)
+        return {String(Read24(at + 1)), Area(at + 1 + kQQWryOffsetSize)};
+    const std::string_view text = String(at);
+    return {text, Area(at + text.size() + 1)};
+}
+
+std::size_t QQWryData::IndexOffset(std::uint64_t recordId) const {
+    return first_ + static_cast<std::size_t>(recordId - 1) * kQQWryIndexRecordSize;
+}
+
+void QQWryData::CheckRecordId(std::uint64_t recordId) const {
+    if (recordId < 1 || recordId > count_)
+        throw TarvikError(L"IP信息记录号过小或越界！");
+}
+
+std::uint32_t QQWryData::StartOf(std::uint64_t recordId) const {
+    return Read32(IndexOffset(recordId));
+}
+
+std::uint64_t QQWryData::GetIPDataID(std::string_view ip) const {
+    return FindRecord(GetIPValue(ip));
+}
+
+std::uint64_t QQWryData::FindRecord(std::int64_t value) const {
+    if (!buckets_.empty()) {
+        // In an ascending index the answer is the last record starting at or below the address (record 1
+        // for an address below the first range).
+        if (value < 0)
+            return 1;
+        if (value >= kAddressSpaceEnd)
+            return count_;
+        const auto bucket = static_cast<std::size_t>(value >> kBucketShift);
+        std::uint32_t low = buckets_[bucket];
+        std::uint32_t high = buckets_[bucket + 1]; // records [low, high) may start at or below the address
+        while (low < high) {
+            const std::uint32_t mid = low + (high - low) / 2;
+            if (StartOf(std::uint64_t{mid} + 1) <= value)
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        return low == 0 ? 1 : low;
+    }
+    auto low = static_cast<std::int64_t>(1);
+    auto high = static_cast<std::int64_t>(count_);
+    for (;;) {
+        if (high < low)
+            return static_cast<std::uint64_t>(low);
+        const std::int64_t mid = low + (high - low) / 2;
+        if (low == high)
+            return static_cast<std::uint64_t>(mid);
+        const std::int64_t start = StartOf(static_cast<std::uint64_t>(mid));
+        // The range after the last one reaches the end of the address space (there is no record to read).
+        const std::int64_t next = static_cast<std::uint64_t>(mid) < count_
+                                      ? std::int64_t{StartOf(static_cast<std::uint64_t>(mid) + 1)}
+                                      : kAddressSpaceEnd;
+        if (start <= value && value < next)
+            return static_cast<std::uint64_t>(mid);
+        if (value > start)
+            low = mid + 1;
+        else if (value == start)
+            return 0; // the next range starts at or below this one: an index out of order
+        else
+            high = mid - 1;
+    }
+}
+
+std::string QQWryData::GetIPLocationByEndIPOffset(std::uint32_t endIPOffset) const {
+    const Location location = LocationAt(endIPOffset);
+    std::string text;
+    text.reserve(location.country.size() + 1 + location.area.size());
+    text.append(location.country).append(" ").append(location.area);
+    return text;
+}
+
+void QQWryData::GetIPDataByIPRecordID(std::uint64_t recordId, std::string& text) const {
+    CheckRecordId(recordId);
+    const std::size_t index = IndexOffset(recordId);
+    const std::uint32_t dataOffset = Read24(index + kQQWryAddressSize);
+    const Location location = LocationAt(dataOffset);
+    text = Padded(IPText(Read32(index)));
+    text += Padded(IPText(Read32(dataOffset)));
+    text.append(location.country);
+    if (!location.area.empty())
+        text.append(" ").append(location.area);
+    text += "\r\n";
+}
+
+void QQWryData::GetIPDataByIPRecordID(std::uint64_t recordId, std::vector<std::string>& items) const {
+    static const std::string none = WideToAnsi(L"无");
+    CheckRecordId(recordId);
+    const std::size_t index = IndexOffset(recordId);
+    const std::uint32_t dataOffset = Read24(index + kQQWryAddressSize);
+    const Location location = LocationAt(dataOffset);
+    if (WholeItem(location.country) && (location.area.empty() || WholeItem(location.area))) {
+        // The items the comma split of the record line gives, without writing and splitting the line.
+        items.resize(kListItemCount);
+        AssignIPText(items[0], Read32(index));
+        AssignIPText(items[1], Read32(dataOffset));
+        items[kCountryItem].assign(location.country);
+        items[kAreaItem].assign(location.area.empty() ? std::string_view(none) : location.area);
+        return;
+    }
+    std::string text;
+    GetIPDataByIPRecordID(recordId, text);
+    text.resize(text.size() - 2); // the line break
+    items = SplitCommaText(text);
+    while (items.size() < kListItemCount)
+        items.push_back(none);
+    for (std::size_t i = kListItemCount; i < items.size(); ++i)
+        items[kAreaItem] += " " + items[i];
+}
+
+QQWryDate QQWryData::GetQQWryDate() const {
+    std::vector<std::string> items;
+    GetIPDataByIPRecordID(count_, items);
+    std::wstring text = AnsiToWide(items[kAreaItem]);
+    const std::size_t cut = text.find(L"IP数据");
+    if (cut != std::wstring::npos)
+        text.resize(cut);
+    for (wchar_t& c : text)
+        if (c == L'年' || c == L'月' || c == L'日')
+            c = L'-';
+    // Year, month and day separated by "-"; a separator after the day is allowed.
+    int parts[3] = {};
+    std::size_t at = 0;
+    for (int& part : parts) {
+        std::size_t digits = 0;
+        int number = 0;
+        while (at < text.size() && text[at] >= L'0' && text[at] <= L'9' && digits < 5) {
+            number = number * 10 + (text[at++] - L'0');
+            ++digits;
+        }
+        if (digits == 0)
+            throw TarvikError(L"IP数据库的发布日期无效：" + text);
+        part = number;
+        if (at < text.size() && text[at] == L'-')
+            ++at;
+    }
+    if (at != text.size() || parts[1] < 1 || parts[1] > 12 || parts[2] < 1 || parts[2] > 31)
+        throw TarvikError(L"IP数据库的发布日期无效：" + text);
+    return {parts[0], parts[1], parts[2]};
+}
+
+std::string QQWryData::GetQQWryDataFrom() const {
+    std::vector<std::string> items;
+    GetIPDataByIPRecordID(count_, items);
+    return items[kCountryItem];
+}
+
+void QQWryData::ExtractIPData(std::ostream& out) const {
+    std::string line;
+    for (std::uint64_t id = 1; id <= count_; ++id) {
+        GetIPDataByIPRecordID(id, line);
+        out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    }
+    out << "\r\n\r\n" << WideToAnsi(L"IP数据库共有数据 ： ") << count_ << WideToAnsi(L" 条") << "\r\n";
+}
+
+} // namespace tarvik::network

@@ -1,0 +1,104 @@
+// The IP location database "qqwry.dat" read in place over its bytes: index search, record text, location
+// redirects. Every read is bounds-checked, so a damaged file raises TarvikError and never reads outside it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvik::network {
+
+// Layout of the file: two 32-bit offsets (first and last index record), then data records, then the index.
+inline constexpr std::size_t kQQWryHeaderSize = 8;
+inline constexpr std::size_t kQQWryIndexRecordSize = 7; // 4 bytes start address, 3 bytes data offset
+inline constexpr std::size_t kQQWryOffsetSize = 3;
+inline constexpr std::size_t kQQWryAddressSize = 4;
+// A location byte of 1: the whole location (country and area) lies elsewhere; 2: only the string lies elsewhere.
+inline constexpr std::uint8_t kQQWryRedirectLocation = 1;
+inline constexpr std::uint8_t kQQWryRedirectString = 2;
+// The largest offset a 3-byte pointer can hold.
+inline constexpr std::uint32_t kQQWryMaxOffset = 0xFFFFFF;
+
+// The address as a number: four dotted decimal parts, part0 * 2^24 + ... + part3. Parts after the fourth are
+// ignored and parts are not range-checked; fewer than four parts or a part that is no number raise
+// "无效的IP地址！".
+std::int64_t GetIPValue(std::string_view ip);
+
+// Dotted decimal text of a 32-bit address (the first part from the most significant byte).
+std::string IPText(std::uint32_t address);
+
+// Splits text the way a comma-text list does: commas or blanks separate items, a run of blanks counts as one
+// separator, a double-quoted part ("" inside it is one quote) stays one item.
+std::vector<std::string> SplitCommaText(std::string_view text);
+
+struct QQWryDate {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+};
+
+class QQWryData {
+public:
+    // Checks the header and that the whole index lies inside `bytes`; the bytes must outlive the reader.
+    explicit QQWryData(std::span<const std::uint8_t> bytes);
+
+    std::uint64_t GetIPDataNum() const { return count_; }
+    std::uint32_t FirstIPIndexOffset() const { return first_; }
+    std::uint32_t LastIPIndexOffset() const { return last_; }
+
+    // The record whose range starts at or below the address; 0 when the index is out of order at the address.
+    // An address in a gap between ranges maps to the range below it.
+    std::uint64_t GetIPDataID(std::string_view ip) const;
+    std::uint64_t FindRecord(std::int64_t value) const;
+
+    // The record text: start and end address each padded to 16 columns, then country, a space and the area,
+    // then CR LF (no space before the line break when the area is empty). Record numbers run from 1 to
+    // GetIPDataNum(); others raise "IP信息记录号过小或越界！".
+    void GetIPDataByIPRecordID(std::uint64_t recordId, std::string& text) const;
+    // The record as items: start address, end address, country, area ("无" for a missing item); extra items
+    // (blanks inside the texts) are appended to the area with one space each.
+    void GetIPDataByIPRecordID(std::uint64_t recordId, std::vector<std::string>& items) const;
+
+    // Country, one space, area, for the data record at `endIPOffset` (its end address comes first).
+    std::string GetIPLocationByEndIPOffset(std::uint32_t endIPOffset) const;
+
+    // The release date and source that the last record carries (its area and country).
+    QQWryDate GetQQWryDate() const;
+    std::string GetQQWryDataFrom() const;
+
+    // Writes every record's text in order, then the count line, record by record (nothing is buffered here).
+    void ExtractIPData(std::ostream& out) const;
+
+private:
+    struct Location {
+        std::string_view country;
+        std::string_view area;
+    };
+    std::uint8_t Byte(std::size_t offset) const;
+    std::uint32_t Read24(std::size_t offset) const;
+    std::uint32_t Read32(std::size_t offset) const;
+    std::string_view String(std::size_t offset) const;
+    std::string_view Area(std::size_t offset) const;
+    Location LocationAt(std::uint32_t endIPOffset) const;
+    std::size_t IndexOffset(std::uint64_t recordId) const;
+    void CheckRecordId(std::uint64_t recordId) const;
+    std::uint32_t StartOf(std::uint64_t recordId) const;
+
+    void BuildBuckets();
+
+    std::span<const std::uint8_t> bytes_;
+    // For an index in strictly ascending order (every published file), the records below each 65536-address
+    // block: a lookup then searches only the few records of its block. Empty for an index out of order, which
+    // is searched record by record as the format describes, including its answer 0.
+    std::vector<std::uint32_t> buckets_;
+    std::uint32_t first_ = 0;
+    std::uint32_t last_ = 0;
+    std::uint64_t count_ = 0;
+    std::string unknownArea_;
+};
+
+} // namespace tarvik::network

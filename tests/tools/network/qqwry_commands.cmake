@@ -1,0 +1,67 @@
+# tarvik-data qqwry build, lookup and dump: a database built from text gives its records back, and bad
+# input is refused with a message.
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+set(lines
+  "0.0.0.0         0.255.255.255   Reserved\r\n"
+  "1.0.0.0         1.0.0.255       CN Beijing\r\n"
+  "1.0.1.0         1.0.1.255       CN Shanghai\r\n"
+  "2.0.0.0         2.0.0.255       CN Beijing\r\n"
+  "255.255.255.0   255.255.255.255 Source 2024-1-5\r\n")
+string(JOIN "" records ${lines})
+file(WRITE "${WORK}/ip.txt" "${records}\r\n\r\nIP count line\r\n")
+
+function(run_tool expect_ok)
+  execute_process(COMMAND ${EMULATOR} "${TOOL}" ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+                  WORKING_DIRECTORY "${WORK}")
+  if(expect_ok AND NOT rc EQUAL 0)
+    message(FATAL_ERROR "tarvik-data ${ARGN} failed (${rc}): ${out}${err}")
+  elseif(NOT expect_ok AND rc EQUAL 0)
+    message(FATAL_ERROR "tarvik-data ${ARGN} succeeded on bad input")
+  endif()
+  set(last_output "${out}" PARENT_SCOPE)
+  set(last_error "${out}${err}" PARENT_SCOPE)
+endfunction()
+
+run_tool(TRUE qqwry build ip.txt qqwry.dat)
+run_tool(TRUE qqwry lookup qqwry.dat 1.2.3.4)
+if(NOT last_output MATCHES "^1\\.0\\.1\\.0 +1\\.0\\.1\\.255 +CN Shanghai")
+  message(FATAL_ERROR "lookup of an address in a gap: ${last_output}")
+endif()
+run_tool(TRUE qqwry lookup qqwry.dat 255.255.255.255)
+if(NOT last_output MATCHES "Source 2024-1-5")
+  message(FATAL_ERROR "lookup of the last address: ${last_output}")
+endif()
+
+# dump gives the records byte for byte, then the count line.
+execute_process(COMMAND ${EMULATOR} "${TOOL}" qqwry dump qqwry.dat OUTPUT_FILE "${WORK}/dump.txt" RESULT_VARIABLE rc
+                WORKING_DIRECTORY "${WORK}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "dump failed (${rc})")
+endif()
+file(READ "${WORK}/dump.txt" dumped HEX)
+string(HEX "${records}\r\n\r\n" expected_head)
+string(LENGTH "${expected_head}" head_length)
+string(SUBSTRING "${dumped}" 0 ${head_length} dumped_head)
+if(NOT dumped_head STREQUAL expected_head)
+  message(FATAL_ERROR "dump does not give the records back")
+endif()
+run_tool(TRUE qqwry build dump.txt again.dat)
+file(SHA256 "${WORK}/qqwry.dat" first)
+file(SHA256 "${WORK}/again.dat" second)
+if(NOT first STREQUAL second)
+  message(FATAL_ERROR "the dumped text does not build the same database")
+endif()
+
+file(WRITE "${WORK}/bad.txt" "1.0.0.x         1.0.0.255       CN\r\n")
+run_tool(FALSE qqwry build bad.txt never.dat)
+if(NOT last_error MATCHES "tarvik-data:")
+  message(FATAL_ERROR "no message for a malformed line: ${last_error}")
+endif()
+run_tool(FALSE qqwry lookup missing.dat 1.2.3.4)
+if(NOT last_error MATCHES "tarvik-data:")
+  message(FATAL_ERROR "no message for a missing database: ${last_error}")
+endif()
+run_tool(FALSE qqwry lookup qqwry.dat 1.2.3)
+file(WRITE "${WORK}/short.dat" "abc")
+run_tool(FALSE qqwry dump short.dat)
