@@ -1,5 +1,7 @@
 #include "common/win/removal.h"
 
+#include "common/ascii_text.h"
+
 #include <shlwapi.h>
 #include <tlhelp32.h>
 
@@ -9,14 +11,6 @@ namespace {
 // A terminated process lingers until the system has torn it down; a lookup right after the termination
 // would find it again and end it twice. The wait is bounded, so a process that will not die stops no one.
 constexpr DWORD kTerminationWait = 5000;
-
-std::wstring UpperAscii(std::wstring_view text) {
-    std::wstring result(text);
-    for (auto& c : result)
-        if (c >= L'a' && c <= L'z')
-            c = static_cast<wchar_t>(c - L'a' + L'A');
-    return result;
-}
 
 } // namespace
 
@@ -33,12 +27,12 @@ std::optional<DWORD> FindProcessByName(std::wstring_view exeName) {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE)
         return std::nullopt;
-    const std::wstring wanted = UpperAscii(exeName);
+    const std::wstring wanted = AsciiUpper(exeName);
     std::optional<DWORD> found;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof(entry);
     for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-        if (UpperAscii(entry.szExeFile) == wanted) {
+        if (AsciiUpper(entry.szExeFile) == wanted) {
             found = entry.th32ProcessID;
             break;
         }

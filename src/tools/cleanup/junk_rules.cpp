@@ -1,5 +1,7 @@
 #include "tools/cleanup/junk_rules.h"
 
+#include "common/ascii_text.h"
+
 #include <array>
 #include <cstdio>
 
@@ -23,19 +25,6 @@ constexpr std::array<ExtensionGroup, 7> kExtensionTable = {{
 constexpr std::int64_t kKilo = 1024;
 constexpr std::int64_t kMega = kKilo * 1024;
 constexpr std::int64_t kGiga = kMega * 1024;
-
-wchar_t UpperAscii(wchar_t c) {
-    return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
-}
-
-bool EqualIgnoringAsciiCase(std::wstring_view a, std::wstring_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (UpperAscii(a[i]) != UpperAscii(b[i]))
-            return false;
-    return true;
-}
 
 std::wstring Formatted(const char* format, double value, wchar_t decimalSeparator) {
     char buffer[64] = {};
@@ -70,7 +59,7 @@ std::wstring ExtensionOf(std::wstring_view fileName) {
         return {};
     std::wstring extension(fileName.substr(dot));
     for (auto& c : extension)
-        c = UpperAscii(c);
+        c = AsciiUpper(c);
     return extension;
 }
 
@@ -129,16 +118,6 @@ std::wstring SizeText(std::int64_t bytes, wchar_t decimalSeparator) {
     if (bytes < kGiga)
         return Formatted("%.2f Mb", static_cast<double>(bytes) / static_cast<double>(kMega), decimalSeparator);
     return Formatted("%8.2f Gb", static_cast<double>(bytes) / static_cast<double>(kGiga), decimalSeparator);
-}
-
-std::wstring TrimBlanks(std::wstring_view text) {
-    std::size_t first = 0;
-    std::size_t end = text.size();
-    while (first < end && text[first] <= L' ')
-        ++first;
-    while (end > first && text[end - 1] <= L' ')
-        --end;
-    return std::wstring(text.substr(first, end - first));
 }
 
 std::wstring WithTrailingBackslash(std::wstring path) {

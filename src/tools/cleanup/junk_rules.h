@@ -85,8 +85,6 @@ private:
 // eight characters). Negative counts take the "Byte" form. `decimalSeparator` is the system's.
 std::wstring SizeText(std::int64_t bytes, wchar_t decimalSeparator = L'.');
 
-// Trims blanks (spaces and control characters) from both ends.
-std::wstring TrimBlanks(std::wstring_view text);
 // The path with exactly one trailing backslash added when it has none.
 std::wstring WithTrailingBackslash(std::wstring path);
 

@@ -1,5 +1,7 @@
 #include "tools/cleanup/junk_walk.h"
 
+#include "common/ascii_text.h"
+
 #include <string_view>
 
 namespace tarvik::cleanup {
@@ -112,7 +114,7 @@ void ListFolderPass(const std::wstring& path, const std::wstring& fileExt, int g
                     const SizeOfFile& sizeOf, const RowSink& addone) {
     if (Stopped(hooks))
         return;
-    std::wstring folder = WithTrailingBackslash(TrimBlanks(path));
+    std::wstring folder = WithTrailingBackslash(std::wstring(TrimBlanks(path)));
     if (!IsWalkableFolder(folder))
         return;
     const bool wholeFolder = fileExt == kWholeFolder;
@@ -164,7 +166,7 @@ void ListDeepClean(const SystemLocations& locations, const WalkHooks& hooks, con
         else
             buckets.Add(pass, file);
     };
-    std::wstring root = WithTrailingBackslash(TrimBlanks(locations.driveRoot));
+    std::wstring root = WithTrailingBackslash(std::wstring(TrimBlanks(locations.driveRoot)));
     if (!Stopped(hooks) && IsWalkableFolder(root))
         Walk(root, hooks, onFile, onFolder);
 
@@ -183,7 +185,7 @@ void ListDeepClean(const SystemLocations& locations, const WalkHooks& hooks, con
 }
 
 void ForEachFile(const std::wstring& path, const std::function<void(const std::wstring& file)>& visit) {
-    std::wstring folder = WithTrailingBackslash(TrimBlanks(path));
+    std::wstring folder = WithTrailingBackslash(std::wstring(TrimBlanks(path)));
     if (!IsWalkableFolder(folder))
         return;
     const WalkHooks none;

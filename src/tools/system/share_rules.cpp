@@ -1,14 +1,13 @@
 #include "tools/system/share_rules.h"
 
+#include "common/ascii_text.h"
+
 namespace tarvik::system {
 
 bool IsAdministrativeShare(std::wstring_view name) {
     if (name.size() == 2 && name[1] == L'$')
         return true;
-    std::wstring upper(name);
-    for (auto& c : upper)
-        if (c >= L'a' && c <= L'z')
-            c = static_cast<wchar_t>(c - L'a' + L'A');
+    const std::wstring upper = AsciiUpper(name);
     return upper == L"IPC$" || upper == L"ADMIN$";
 }
 

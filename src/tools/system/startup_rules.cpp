@@ -1,5 +1,7 @@
 #include "tools/system/startup_rules.h"
 
+#include "common/ascii_text.h"
+
 #include <algorithm>
 
 namespace tarvik::system {
@@ -35,14 +37,6 @@ constexpr KnownItem kKnownItems[] = {
     {L"mhsystem", L"游戏木马[危险]"},
 };
 
-// Lower case of A to Z only: names are compared the same way whatever the locale.
-std::wstring AsciiLower(std::wstring_view text) {
-    std::wstring lower(text);
-    for (auto& c : lower)
-        if (c >= L'A' && c <= L'Z')
-            c = static_cast<wchar_t>(c - L'A' + L'a');
-    return lower;
-}
 
 std::wstring FileNamePart(std::wstring_view command) {
     const auto cut = command.find_last_of(L"\\:");
@@ -101,9 +95,7 @@ RemovalTarget RemovalTargetOf(std::wstring_view location) {
     const std::wstring keyPath(keyPart.empty() ? keyPart : keyPart.substr(1));
     if (keyPart == kWinlogonKeyPart && location.substr(0, kLocalMachine.size()) == kLocalMachine)
         return {StartupPlace::WinlogonValues, keyPath};
-    std::wstring upper(location);
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c; });
+    const std::wstring upper = AsciiUpper(location);
     // A location without a key part names no key: removing "its" value would act on the root itself.
     if (Contains(upper, kLocalMachine) && !keyPath.empty())
         return {StartupPlace::LocalMachineValue, keyPath};

@@ -1,9 +1,11 @@
 // The portable junk rules: size text, extension table, the deep clean's pass choice and bucket order.
+#include "common/ascii_text.h"
 #include "tools/cleanup/junk_rules.h"
 
 #include <gtest/gtest.h>
 
 using namespace tarvik::cleanup;
+using tarvik::TrimBlanks;
 
 namespace {
 
