@@ -1,18 +1,7 @@
 # tarvik-data pack and unpack round-trip a file and refuse a damaged section with a message.
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}")
+include("${CMAKE_CURRENT_LIST_DIR}/run_tool.cmake")
 string(REPEAT "插件数据 plug-in data 0123456789\n" 200 plain)
 file(WRITE "${WORK}/plain.txt" "${plain}")
-
-function(run_tool expect_ok)
-  execute_process(COMMAND ${EMULATOR} "${TOOL}" ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE err ERROR_VARIABLE err WORKING_DIRECTORY "${WORK}")
-  if(expect_ok AND NOT rc EQUAL 0)
-    message(FATAL_ERROR "tarvik-data ${ARGN} failed (${rc}): ${err}")
-  elseif(NOT expect_ok AND rc EQUAL 0)
-    message(FATAL_ERROR "tarvik-data ${ARGN} succeeded on bad input")
-  endif()
-  set(last_error "${err}" PARENT_SCOPE)
-endfunction()
 
 run_tool(TRUE pack plain.txt section.bin)
 run_tool(TRUE unpack section.bin back.txt)

@@ -1,7 +1,6 @@
 # tarvik-data qqwry build, lookup and dump: a database built from text gives its records back, and bad
 # input is refused with a message.
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}")
+include("${CMAKE_CURRENT_LIST_DIR}/../../cli/run_tool.cmake")
 set(lines
   "0.0.0.0         0.255.255.255   Reserved\r\n"
   "1.0.0.0         1.0.0.255       CN Beijing\r\n"
@@ -10,18 +9,6 @@ set(lines
   "255.255.255.0   255.255.255.255 Source 2024-1-5\r\n")
 string(JOIN "" records ${lines})
 file(WRITE "${WORK}/ip.txt" "${records}\r\n\r\nIP count line\r\n")
-
-function(run_tool expect_ok)
-  execute_process(COMMAND ${EMULATOR} "${TOOL}" ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
-                  WORKING_DIRECTORY "${WORK}")
-  if(expect_ok AND NOT rc EQUAL 0)
-    message(FATAL_ERROR "tarvik-data ${ARGN} failed (${rc}): ${out}${err}")
-  elseif(NOT expect_ok AND rc EQUAL 0)
-    message(FATAL_ERROR "tarvik-data ${ARGN} succeeded on bad input")
-  endif()
-  set(last_output "${out}" PARENT_SCOPE)
-  set(last_error "${out}${err}" PARENT_SCOPE)
-endfunction()
 
 run_tool(TRUE qqwry build ip.txt qqwry.dat)
 run_tool(TRUE qqwry lookup qqwry.dat 1.2.3.4)
