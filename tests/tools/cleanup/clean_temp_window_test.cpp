@@ -2,6 +2,7 @@
 #include "app/tool_catalog.h"
 #include "cleanup_test_support.h"
 #include "tool_host.h"
+#include "window_picture.h"
 #include "tools/cleanup/TfrmCleanTemp.h"
 #include "ui/subclass.h"
 
@@ -271,11 +272,8 @@ TEST(ToolCatalog, TheJunkCleanerNodeOpensTheCleaner) {
     EXPECT_EQ(window->ClassName(), L"TfrmCleanTemp");
 }
 
-// Saves a picture of the hosted window with rows in it when TARVIK_SHOT names a file (for a look by eye).
-TEST_F(CleanTempWindow, Screenshot) {
-    wchar_t shot[MAX_PATH] = {};
-    if (GetEnvironmentVariableW(L"TARVIK_SHOT", shot, MAX_PATH) == 0)
-        GTEST_SKIP() << "TARVIK_SHOT not set";
+// A mixed deep scan of every kind of junk folder; with TARVIK_PICTURES set it leaves a picture of the window.
+TEST_F(CleanTempWindow, MixedScanListsEveryPlantedFile) {
     planted.Folder(L"C:\\recycled");
     planted.Folder(kWindows + L"\\prefetch");
     planted.File(L"C:\\recycled\\旧文档.txt");
@@ -286,38 +284,12 @@ TEST_F(CleanTempWindow, Screenshot) {
     w().btnScan().Click();
     w().lv1().SetChecked(1, true);
     w().lv1().Select(2);
-    test::PumpUntil([] { return false; }, std::chrono::milliseconds(500));
-    HWND frame = GetAncestor(w().Hwnd(), GA_ROOT);
-    RECT r{};
-    GetWindowRect(frame, &r);
-    const int width = r.right - r.left;
-    const int height = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
-    SelectObject(memory, old);
-    BITMAPINFOHEADER info{};
-    info.biSize = sizeof(info);
-    info.biWidth = width;
-    info.biHeight = height;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    info.biCompression = BI_RGB;
-    const int stride = (width * 3 + 3) & ~3;
-    std::vector<char> pixels(static_cast<std::size_t>(stride) * height);
-    GetDIBits(memory, bitmap, 0, height, pixels.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
-    BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(info) + pixels.size()), 0, 0,
-                          sizeof(BITMAPFILEHEADER) + sizeof(info)};
-    std::ofstream out(shot, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(&file), sizeof(file));
-    out.write(reinterpret_cast<const char*>(&info), sizeof(info));
-    out.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    EXPECT_TRUE(out.good());
+    int planted = 0;
+    for (int row = 0; row < w().lv1().Count(); ++row)
+        for (const wchar_t* name : {L"旧文档.txt", L"NOTEPAD.EXE-D8414F97.pf", L"~DF1A2B.tmp", L"setup-日志.log"})
+            planted += w().Caption(row).ends_with(name) ? 1 : 0;
+    EXPECT_GE(planted, 4);
+    test::SaveWindowPicture(GetAncestor(w().Hwnd(), GA_ROOT), "TfrmCleanTemp");
 }
 
 } // namespace

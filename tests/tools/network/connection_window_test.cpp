@@ -151,7 +151,7 @@ TEST_F(ConnectionWindow, GroupsEndpointsByProcessWithStatesAndLocations) {
     SendMessageW(window.Hwnd(), WM_COMMAND, MAKEWPARAM(TfrmLocalConn::NLocate, 0), 0);
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0], L"explorer.exe /n,/select,\"" + window.Path(established) + L"\"");
-    test::SaveShot(GetParent(GetParent(window.Hwnd())), "connection_window");
+    test::SaveWindowPicture(GetParent(GetParent(window.Hwnd())), "connection_window");
 }
 
 TEST_F(ConnectionWindow, EndingAProcessRemovesItsGroupAndKeepsTheOtherIcons) {

@@ -1,9 +1,9 @@
-// Helpers of the network tools' window tests: a started copy of the sleeper fixture, row lookup by PID, and
-// a picture of a window when TARVIK_SHOT_DIR names a folder (for looking at the windows by eye).
+// Helpers of the network tools' window tests: a started copy of the sleeper fixture and row lookup by PID.
 #pragma once
 
 #include "gui_test_support.h"
 #include "temp_dir.h"
+#include "window_picture.h"
 #include "ui/list_view.h"
 
 #include <windows.h>
@@ -57,49 +57,6 @@ inline std::wstring Lower(std::wstring text) {
     for (wchar_t& c : text)
         c = static_cast<wchar_t>(towlower(c));
     return text;
-}
-
-// Saves the window as it is on screen as a 24-bit BMP in TARVIK_SHOT_DIR (nothing when unset).
-inline void SaveShot(HWND window, const std::string& name) {
-    const char* dir = std::getenv("TARVIK_SHOT_DIR");
-    if (dir == nullptr || *dir == '\0')
-        return;
-    // Only for the picture: let the desktop finish drawing whatever it still has queued.
-    SetForegroundWindow(window);
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    PumpUntil([] { return false; }, std::chrono::milliseconds(700));
-    RECT r{};
-    GetWindowRect(window, &r);
-    const int width = r.right - r.left;
-    const int height = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
-    SelectObject(memory, old);
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof(header);
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    header.biCompression = BI_RGB;
-    const int stride = (width * 3 + 3) & ~3;
-    std::vector<char> pixels(static_cast<std::size_t>(stride) * height);
-    GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), pixels.data(), reinterpret_cast<BITMAPINFO*>(&header),
-              DIB_RGB_COLORS);
-    BITMAPFILEHEADER file{};
-    file.bfType = 0x4D42; // "BM"
-    file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(header);
-    file.bfSize = static_cast<DWORD>(file.bfOffBits + pixels.size());
-    std::ofstream out(std::string(dir) + "\\" + name + ".bmp", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(&file), sizeof(file));
-    out.write(reinterpret_cast<const char*>(&header), sizeof(header));
-    out.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
 }
 
 } // namespace tarvik::test

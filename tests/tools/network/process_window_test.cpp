@@ -56,7 +56,7 @@ TEST_F(ProcessWindow, ListsStartedProcessesWithPathMemoryAndIconSortedByPid) {
     EXPECT_EQ(list.ColumnCaption(0), L"进程名");
     EXPECT_EQ(list.ColumnCaption(3), L"路径");
     EXPECT_TRUE(host.messages.empty());
-    test::SaveShot(GetParent(GetParent(window().Hwnd())), "process_window");
+    test::SaveWindowPicture(GetParent(GetParent(window().Hwnd())), "process_window");
 }
 
 TEST_F(ProcessWindow, EndsTheSelectedProcess) {
