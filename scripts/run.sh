@@ -11,6 +11,8 @@ cmake --build --preset windows-x64 --target tarvik tarvik-data
 source scripts/env.sh
 source scripts/display.sh
 bash scripts/wine-prefix.sh
+# The shipped data files beside tarvik.exe (packed by tarvik-data.exe under the prefix).
+cmake --build --preset windows-x64 --target plugscan_data
 
 exe="$root/build/windows-x64/src/app/tarvik.exe"
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
@@ -21,7 +23,7 @@ fi
 
 tarvik_start_display
 trap 'tarvik_stop_display' EXIT
-"$WINESERVER" -p >/dev/null 2>&1
+"$WINESERVER" -p >/dev/null 2>&1 || true  # already running: keep that one
 tarvik_wine "$exe" "$@" >/dev/null 2>&1 &
 shot="$root/build/tarvik-screenshot.png"
 sleep "${TARVIK_SCREENSHOT_DELAY:-6}"
