@@ -1,5 +1,6 @@
 #include "tools/network/TfrmLocalConn.h"
 
+#include "common/explorer_select.h"
 #include "common/error.h"
 #include "common/win/system_routines.h"
 #include "tools/network/process_routines.h"

@@ -42,10 +42,4 @@ std::wstring NormalizeProcessPath(std::wstring_view path, std::wstring_view wind
     return std::wstring(path);
 }
 
-std::wstring ExplorerSelectArguments(std::wstring_view path) {
-    if (path.empty() || path.find(L'"') != std::wstring_view::npos)
-        return {};
-    return L"/n,/select,\"" + std::wstring(path) + L"\"";
-}
-
 } // namespace tarvik::network

@@ -29,8 +29,4 @@ std::wstring CountText(std::size_t count);
 // without a trailing separator), "\??\C:\..." without its prefix; anything else unchanged.
 std::wstring NormalizeProcessPath(std::wstring_view path, std::wstring_view windowsDir);
 
-// Explorer's arguments that open a window with `path` selected: the path as one quoted argument, so commas
-// and blanks in it stay part of the name. Empty for a path that cannot be quoted (empty, or holding a quote).
-std::wstring ExplorerSelectArguments(std::wstring_view path);
-
 } // namespace tarvik::network

@@ -1,5 +1,6 @@
 #include "tools/system/launcher.h"
 
+#include "common/explorer_select.h"
 #include "tools/system/shell_select.h"
 
 #include <windows.h>
@@ -14,7 +15,9 @@ void LaunchProgram(const std::wstring& program, const std::wstring& parameters) 
 }
 
 void SelectInExplorer(const Launcher& launch, const std::wstring& path) {
-    launch(std::wstring(kExplorer), ExplorerSelectParameters(path));
+    const std::wstring arguments = ExplorerSelectArguments(path);
+    if (!arguments.empty())
+        launch(std::wstring(kExplorer), arguments);
 }
 
 } // namespace tarvik::system

@@ -12,7 +12,8 @@ using Launcher = std::function<void(const std::wstring& program, const std::wstr
 // Starts `program` with `parameters` through the shell, shown normally; a failure is ignored.
 void LaunchProgram(const std::wstring& program, const std::wstring& parameters);
 
-// Opens a file-manager window with `path` selected, the path passed as one quoted argument.
+// Opens a file-manager window with `path` selected, the path passed as one quoted argument; a path that
+// cannot be quoted opens nothing.
 void SelectInExplorer(const Launcher& launch, const std::wstring& path);
 
 } // namespace tarvik::system

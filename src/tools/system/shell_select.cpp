@@ -25,13 +25,4 @@ bool HasDirectoryPart(std::wstring_view path) {
     return path.find_last_of(L"\\:") != std::wstring_view::npos;
 }
 
-std::wstring ExplorerSelectParameters(std::wstring_view path) {
-    std::wstring parameters = L"/n,/select,\"";
-    for (const wchar_t c : path)
-        if (c != L'"')
-            parameters += c;
-    parameters += L'"';
-    return parameters;
-}
-
 } // namespace tarvik::system

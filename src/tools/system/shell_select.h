@@ -15,9 +15,6 @@ std::wstring ProgramPathOf(std::wstring_view command, const std::function<bool(c
 // Whether the text names a folder (has a "\" or ":").
 bool HasDirectoryPart(std::wstring_view path);
 
-// Parameters of "explorer" that open a new window with `path` selected: the path is one quoted argument
-// (quotes inside it, which no Windows path contains, are dropped), so no part of it becomes an option.
-std::wstring ExplorerSelectParameters(std::wstring_view path);
 
 inline constexpr std::wstring_view kExplorer = L"explorer";
 

@@ -50,12 +50,6 @@ TEST(ProcessRules, NormalisesKernelStylePaths) {
         EXPECT_EQ(NormalizeProcessPath(c.path, L"C:\\windows"), c.shown) << c.path;
 }
 
-TEST(ProcessRules, ExplorerGetsThePathAsOneQuotedArgument) {
-    EXPECT_EQ(ExplorerSelectArguments(L"C:\\a b,c\\x.exe"), L"/n,/select,\"C:\\a b,c\\x.exe\"");
-    EXPECT_EQ(ExplorerSelectArguments(L""), L"");
-    EXPECT_EQ(ExplorerSelectArguments(L"C:\\x\" /e,C:\\"), L"");
-}
-
 TEST(ConnectionRules, StateTexts) {
     const wchar_t* expected[] = {L"关闭",      L"监听",     L"同步发送", L"同步接收", L"已建立",   L"等待完成1",
                                  L"等待完成2", L"等待关闭", L"正在关闭", L"最后确认", L"等待时间", L"删除"};

@@ -30,15 +30,6 @@ TEST(ProgramPathOf, FindsTheProgramOfACommandLine) {
         EXPECT_EQ(ProgramPathOf(c.command, exists), c.program) << std::string(c.command.begin(), c.command.end());
 }
 
-TEST(ExplorerSelectParameters, ThePathStaysOneQuotedArgument) {
-    EXPECT_EQ(ExplorerSelectParameters(L"C:\\Windows\\system32\\ctfmon.exe"),
-              L"/n,/select,\"C:\\Windows\\system32\\ctfmon.exe\"");
-    // A planted text cannot close the quote and add its own options or a second target.
-    EXPECT_EQ(ExplorerSelectParameters(L"C:\\a\" /root,\\\\evil\\share"),
-              L"/n,/select,\"C:\\a /root,\\\\evil\\share\"");
-    EXPECT_EQ(ExplorerSelectParameters(L"D:\\共享 文件夹"), L"/n,/select,\"D:\\共享 文件夹\"");
-}
-
 TEST(HasDirectoryPart, BackslashOrColon) {
     EXPECT_TRUE(HasDirectoryPart(L"C:\\x.exe"));
     EXPECT_TRUE(HasDirectoryPart(L"C:x.exe"));
