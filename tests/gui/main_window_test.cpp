@@ -349,7 +349,7 @@ TEST_F(MainWindow, OnlyAnExactFirstArgumentCounts) {
     }
 }
 
-TEST_F(MainWindow, SecondInstanceInTheSameSessionIsRefused) {
+TEST_F(MainWindow, SecondMainWindowInOneProcessIsRefused) {
     Start();
     Recorded second;
     TfrmMain refused({}, second.Environment());
