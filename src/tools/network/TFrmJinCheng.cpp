@@ -15,7 +15,6 @@ constexpr int kButtonHeight = 25;
 constexpr int kButtonWidth = 75;
 constexpr int kWideButtonWidth = 110;
 constexpr int kGap = 8;
-constexpr int kIconSize = 16;
 // The longest an ended process gets to go away before the list is rebuilt (or its file deleted); the wait
 // ends as soon as it is gone.
 constexpr DWORD kEndWait = 2000;
@@ -25,11 +24,6 @@ constexpr DWORD kEndBeforeDeleteWait = 2000;
 
 TFrmJinCheng::TFrmJinCheng(ProgramStarter startProgram)
     : ToolWindow(L"TFrmJinCheng"), startProgram_(std::move(startProgram)) {}
-
-TFrmJinCheng::~TFrmJinCheng() {
-    if (il1_ != nullptr)
-        ImageList_Destroy(il1_);
-}
 
 void TFrmJinCheng::BuildControls() {
     SetText(L"进程管理");
@@ -51,9 +45,7 @@ void TFrmJinCheng::BuildControls() {
     lv1_.AddColumn(L"内存占用", 100);
     lv1_.AddColumn(L"路径", 150);
 
-    il1_ = ImageList_Create(kIconSize, kIconSize, ILC_COLOR32 | ILC_MASK, 16, 16);
-    lv1_.SetImageList(il1_);
-    defaultIcon_ = LoadIconW(nullptr, IDI_APPLICATION);
+    lv1_.SetImageList(il1_.Handle());
 
     pm1_.Add(NRefresh, L"刷新列表");
     pm1_.Add(NLocate, L"定位文件");
@@ -69,7 +61,7 @@ void TFrmJinCheng::FormResize(int width, int height) {
 void TFrmJinCheng::GetLst() {
     EnableDebugPrivilege();
     lv1_.Clear();
-    ImageList_RemoveAll(il1_);
+    il1_.Clear();
     std::vector<ProcessEntry> processes = SnapshotProcesses();
     lblCount_.SetText(CountText(processes.size()));
     SortByPid(processes);
@@ -80,10 +72,7 @@ void TFrmJinCheng::GetLst() {
 void TFrmJinCheng::addProc(const std::wstring& ProcessName, DWORD ProcessID, DWORD) {
     const std::int64_t memory = GetProcessMemory(ProcessID);
     const std::wstring path = NormalizeProcessPath(GetProcessPath(ProcessID), WindowsDir());
-    HICON icon = path.empty() ? nullptr : GetShellIcon(path, true);
-    const int id = ImageList_AddIcon(il1_, icon != nullptr ? icon : defaultIcon_);
-    if (icon != nullptr)
-        DestroyIcon(icon);
+    const int id = il1_.Add(path.empty() ? nullptr : GetShellIcon(path, true));
     lv1_.AddRow({ProcessName, std::to_wstring(ProcessID), MemoryText(memory), path}, 0, id);
 }
 

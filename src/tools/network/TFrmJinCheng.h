@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tools/network/program_starter.h"
+#include "ui/file_icon_list.h"
 #include "ui/list_view.h"
 #include "ui/popup_menu.h"
 #include "ui/simple_controls.h"
@@ -17,7 +18,6 @@ namespace tarvik::network {
 class TFrmJinCheng : public ui::ToolWindow {
 public:
     explicit TFrmJinCheng(ProgramStarter startProgram = SystemProgramStarter());
-    ~TFrmJinCheng() override;
 
     // Rebuilds the whole list from one process snapshot.
     void GetLst();
@@ -31,7 +31,7 @@ public:
     ui::ListView& lv1() { return lv1_; }
     ui::Label& lblCount() { return lblCount_; }
     ui::PopupMenu& pm1() { return pm1_; }
-    HIMAGELIST il1() const { return il1_; }
+    HIMAGELIST il1() const { return il1_.Handle(); }
 
     // Columns of the list.
     enum Column { kColName, kColPid, kColMemory, kColPath };
@@ -55,8 +55,7 @@ private:
     ui::Label lblCount_;
     ui::ListView lv1_;
     ui::PopupMenu pm1_;
-    HIMAGELIST il1_ = nullptr;
-    HICON defaultIcon_ = nullptr;
+    ui::FileIconList il1_;
 };
 
 } // namespace tarvik::network

@@ -11,7 +11,6 @@
 namespace tarvik::network {
 namespace {
 
-constexpr int kIconSize = 16;
 // The longest an ended process gets to go away before the list is rebuilt; the wait ends when it is gone.
 constexpr DWORD kEndWait = 2000;
 constexpr int kGroupColumnWidth = 130;
@@ -28,11 +27,6 @@ TfrmLocalConn::Environment TfrmLocalConn::Environment::System() {
 
 TfrmLocalConn::TfrmLocalConn(Environment environment)
     : ToolWindow(L"TfrmLocalConn"), environment_(std::move(environment)) {}
-
-TfrmLocalConn::~TfrmLocalConn() {
-    if (il1_ != nullptr)
-        ImageList_Destroy(il1_);
-}
 
 void TfrmLocalConn::BuildControls() {
     SetText(L"网络连接管理");
@@ -51,9 +45,7 @@ void TfrmLocalConn::BuildControls() {
     lv1_.AddColumn(L"远程端口", 75);
     lv1_.AddColumn(L"PID", 50);
 
-    il1_ = ImageList_Create(kIconSize, kIconSize, ILC_COLOR32 | ILC_MASK, 16, 16);
-    lv1_.SetImageList(il1_, LVSIL_SMALL);
-    defaultIcon_ = LoadIconW(nullptr, IDI_APPLICATION);
+    lv1_.SetImageList(il1_.Handle(), LVSIL_SMALL);
 
     pm1_.Add(NEnd, L"结束进程");
     pm1_.AddSeparator();
@@ -81,7 +73,7 @@ void TfrmLocalConn::FormResize(int width, int height) {
 void TfrmLocalConn::listport() {
     grouped_.Clear();
     ListView_RemoveAllGroups(lv1_.Hwnd());
-    ImageList_RemoveAll(il1_);
+    il1_.Clear();
     groupPids_.clear();
     rows_.clear();
     hint_.clear();
@@ -106,10 +98,7 @@ int TfrmLocalConn::GetGroup(DWORD pid, const std::wstring& pname, const std::wst
     for (std::size_t group = 0; group < groupPids_.size(); ++group)
         if (groupPids_[group] == pid)
             return static_cast<int>(group);
-    HICON icon = path.empty() ? nullptr : GetShellIcon(path, true);
-    ImageList_AddIcon(il1_, icon != nullptr ? icon : defaultIcon_);
-    if (icon != nullptr)
-        DestroyIcon(icon);
+    il1_.Add(path.empty() ? nullptr : GetShellIcon(path, true));
     const int group = static_cast<int>(groupPids_.size());
     groupPids_.push_back(pid);
     grouped_.AddGroup(group, pname.empty() && pid == 0 ? std::wstring(kIdleProcessName) : pname);

@@ -6,6 +6,7 @@
 #include "tools/network/TQQWry.h"
 #include "tools/network/connection_table.h"
 #include "tools/network/program_starter.h"
+#include "ui/file_icon_list.h"
 #include "ui/grouped_list.h"
 #include "ui/list_view.h"
 #include "ui/popup_menu.h"
@@ -31,7 +32,6 @@ public:
     };
 
     explicit TfrmLocalConn(Environment environment = Environment::System());
-    ~TfrmLocalConn() override;
 
     // Rebuilds the list: rows, groups and icons.
     void listport();
@@ -50,7 +50,7 @@ public:
     const std::wstring& Location(int row) const { return rows_.at(static_cast<std::size_t>(row)).location; }
     const std::wstring& Path(int row) const { return rows_.at(static_cast<std::size_t>(row)).path; }
     const std::wstring& Hint() const { return hint_; }
-    HIMAGELIST il1() const { return il1_; }
+    HIMAGELIST il1() const { return il1_.Handle(); }
 
     // The caller's columns (the grouped list adds its own where the control has no group view).
     enum Column { kColProcess, kColLocalPort, kColProtocol, kColState, kColRemoteAddress, kColRemotePort, kColPid };
@@ -76,8 +76,7 @@ private:
     ui::ListView lv1_;
     ui::GroupedList grouped_;
     ui::PopupMenu pm1_;
-    HIMAGELIST il1_ = nullptr;
-    HICON defaultIcon_ = nullptr;
+    ui::FileIconList il1_;
     std::vector<DWORD> groupPids_; // group number -> PID
     std::vector<RowData> rows_;
     std::wstring hint_;
