@@ -175,9 +175,10 @@ TEST(InstallUpdateFile, ReplacesTheRunningProgram) {
     EXPECT_EQ(ReadAll(exe), "the new program");
     EXPECT_TRUE(program.StillRunning());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1); // no temporary file left
-    // Depending on the system the old copy was replaced directly or first moved aside to the root.
-    for (const auto& moved : cleanup.Made())
-        EXPECT_EQ(ReadAll(moved), oldBytes);
+    // A running program's file cannot be replaced, so the old copy went aside to the drive's root.
+    const auto moved = cleanup.Made();
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(ReadAll(moved[0]), oldBytes);
 }
 
 TEST(InstallUpdateFile, WritesNewFilesIntoNewFolders) {
