@@ -132,14 +132,24 @@ private:
     PROCESS_INFORMATION process_{};
 };
 
-TEST(MoveFileAside, MovesTheRunningProgramToTheDriveRootAndSchedulesItsDeletion) {
+// A copy of the fixture program running as "tarvik.exe" in a fresh folder; "_@" files it leaves are removed.
+class RunningProgramTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(program.Started());
+        oldBytes = ReadAll(exe);
+    }
     AsideCleanup cleanup;
     TempDir dir;
     const std::wstring exe = dir / L"tarvik.exe";
-    RunningProgram program(exe);
-    ASSERT_TRUE(program.Started());
-    const std::string oldBytes = ReadAll(exe);
+    RunningProgram program{exe};
+    std::string oldBytes;
+};
 
+using MoveFileAsideTest = RunningProgramTest;
+using InstallUpdateFileTest = RunningProgramTest;
+
+TEST_F(MoveFileAsideTest, MovesTheRunningProgramToTheDriveRootAndSchedulesItsDeletion) {
     const auto aside = MoveFileAside(exe);
     ASSERT_TRUE(aside);
     EXPECT_FALSE(Exists(exe)); // the name is free for the new file
@@ -163,14 +173,7 @@ TEST(MoveFileAside, MissingFileLeavesNothingBehind) {
     EXPECT_TRUE(cleanup.Made().empty());
 }
 
-TEST(InstallUpdateFile, ReplacesTheRunningProgram) {
-    AsideCleanup cleanup;
-    TempDir dir;
-    const std::wstring exe = dir / L"tarvik.exe";
-    RunningProgram program(exe);
-    ASSERT_TRUE(program.Started());
-    const std::string oldBytes = ReadAll(exe);
-
+TEST_F(InstallUpdateFileTest, ReplacesTheRunningProgram) {
     EXPECT_TRUE(InstallUpdateFile(exe, AsBytes("the new program")));
     EXPECT_EQ(ReadAll(exe), "the new program");
     EXPECT_TRUE(program.StillRunning());
