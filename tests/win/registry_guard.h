@@ -28,12 +28,8 @@ public:
     // Remembers a whole key (its values and sub-keys, all the way down) or that it does not exist; at the end
     // the key is deleted and written back as it was.
     void KeepKey(HKEY root, const std::wstring& key) {
-        Saved saved;
-        saved.root = root;
-        saved.key = key;
         HKEY handle = nullptr;
-        saved.keyExisted = RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, &handle) == ERROR_SUCCESS;
-        saved.createdTop = saved.keyExisted ? std::wstring() : TopmostMissing(root, key);
+        Saved saved = Locate(root, key, handle);
         if (saved.keyExisted) {
             saved.key = SpelledAsStored(root, key);
             saved.tree = ReadTree(handle);
@@ -62,13 +58,9 @@ public:
     // Remembers a value; the key is created when missing (and deleted again at the end, with every key above
     // it that was missing too).
     void Keep(HKEY root, const std::wstring& key, const std::wstring& name) {
-        Saved saved;
-        saved.root = root;
-        saved.key = key;
-        saved.name = name;
         HKEY handle = nullptr;
-        saved.keyExisted = RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, &handle) == ERROR_SUCCESS;
-        saved.createdTop = saved.keyExisted ? std::wstring() : TopmostMissing(root, key);
+        Saved saved = Locate(root, key, handle);
+        saved.name = name;
         if (saved.keyExisted) {
             DWORD size = 0;
             if (RegQueryValueExW(handle, name.c_str(), nullptr, &saved.type, nullptr, &size) == ERROR_SUCCESS) {
@@ -123,6 +115,17 @@ private:
         std::vector<BYTE> data;
         std::shared_ptr<Tree> tree; // set for a whole key
     };
+
+    // Where a kept item lives; `handle` is the key opened for reading when it exists (the caller closes it).
+    static Saved Locate(HKEY root, const std::wstring& key, HKEY& handle) {
+        Saved saved;
+        saved.root = root;
+        saved.key = key;
+        saved.keyExisted = RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, &handle) == ERROR_SUCCESS;
+        if (!saved.keyExisted)
+            saved.createdTop = TopmostMissing(root, key);
+        return saved;
+    }
 
     static bool KeyExists(HKEY root, const std::wstring& key) {
         HKEY handle = nullptr;
