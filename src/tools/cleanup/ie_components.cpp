@@ -1,7 +1,6 @@
 #include "tools/cleanup/ie_components.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace tarvik::cleanup {
 namespace {
