@@ -67,7 +67,8 @@ int Run(const std::vector<std::string>& args) {
             continue;
         const std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(command.words.size()),
                                             args.end());
-        if (rest.size() != command.argumentCount) {
+        if (rest.size() < command.argumentCount ||
+            rest.size() > command.argumentCount + command.optionalArgumentCount) {
             PrintUsage(commands);
             return 2;
         }
@@ -95,5 +96,7 @@ int wmain(int argc, wchar_t** argv) {
     return tarvik::cli::Run(args);
 }
 #else
-int main(int argc, char** argv) { return tarvik::cli::Run(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) {
+    return tarvik::cli::Run(std::vector<std::string>(argv + 1, argv + argc));
+}
 #endif

@@ -20,40 +20,14 @@ constexpr std::int64_t kAddressSpaceEnd = std::int64_t{1} << 32;
 constexpr int kBucketShift = 16;
 constexpr std::size_t kBucketCount = std::size_t{1} << (32 - kBucketShift);
 
-// A text that the comma split of a record line leaves whole: not empty, no blank, comma or quote.
-bool WholeItem(std::string_view text) {
-    if (text.empty())
-        return false;
-    for (char c : text)
-        if (static_cast<unsigned char>(c) <= ' ' || c == ',' || c == '"')
-            return false;
-    return true;
-}
-
-void AssignIPText(std::string& out, std::uint32_t address) {
-    char buffer[16];
-    char* p = buffer;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        const unsigned part = (address >> shift) & 0xFF;
-        if (part >= 100)
-            *p++ = static_cast<char>('0' + part / 100);
-        if (part >= 10)
-            *p++ = static_cast<char>('0' + part / 10 % 10);
-        *p++ = static_cast<char>('0' + part % 10);
-        if (shift > 0)
-            *p++ = '.';
-    }
-    out.assign(buffer, p);
-}
-
 [[noreturn]] void Damaged() {
     throw TarvikError(L"IP数据库文件已损坏：记录超出文件范围！");
 }
 
-std::string Padded(std::string text) {
-    if (text.size() < kAddressColumns)
-        text.append(kAddressColumns - text.size(), ' ');
-    return text;
+void AppendPadded(std::string& out, std::uint32_t address) {
+    const std::size_t from = out.size();
+    AppendIPText(out, address);
+    out.append(kAddressColumns - (out.size() - from), ' '); // an address text has at most 15 characters
 }
 
 } // namespace
@@ -80,10 +54,32 @@ std::int64_t GetIPValue(std::string_view ip) {
     return value;
 }
 
+void AppendIPText(std::string& out, std::uint32_t address) {
+    char buffer[16];
+    char* p = buffer;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const unsigned part = (address >> shift) & 0xFF;
+        if (part >= 100)
+            *p++ = static_cast<char>('0' + part / 100);
+        if (part >= 10)
+            *p++ = static_cast<char>('0' + part / 10 % 10);
+        *p++ = static_cast<char>('0' + part % 10);
+        if (shift > 0)
+            *p++ = '.';
+    }
+    out.append(buffer, p);
+}
+
 std::string IPText(std::uint32_t address) {
     std::string text;
-    AssignIPText(text, address);
+    AppendIPText(text, address);
     return text;
+}
+
+void AppendRecordText(std::string& out, std::uint32_t start, std::uint32_t end, std::string_view location) {
+    AppendPadded(out, start);
+    AppendPadded(out, end);
+    out.append(location).append("\r\n");
 }
 
 std::vector<std::string> SplitCommaText(std::string_view text) {
@@ -131,6 +127,16 @@ std::vector<std::string> SplitCommaText(std::string_view text) {
     return items;
 }
 
+std::vector<std::string> RecordItems(std::string_view recordText) {
+    static const std::string none = WideToAnsi(L"无");
+    std::vector<std::string> items = SplitCommaText(recordText.substr(0, recordText.size() - 2)); // the line break
+    while (items.size() < kListItemCount)
+        items.push_back(none);
+    for (std::size_t i = kListItemCount; i < items.size(); ++i)
+        items[kAreaItem] += " " + items[i];
+    return items;
+}
+
 QQWryData::QQWryData(std::span<const std::uint8_t> bytes) : bytes_(bytes) {
     if (bytes_.size() < kQQWryHeaderSize)
         throw TarvikError(L"IP数据库文件已损坏：文件头不完整！");
@@ -140,6 +146,7 @@ QQWryData::QQWryData(std::span<const std::uint8_t> bytes) : bytes_(bytes) {
         throw TarvikError(L"IP数据库文件已损坏：索引超出文件范围！");
     count_ = (last_ - first_) / kQQWryIndexRecordSize + 1;
     unknownArea_ = WideToAnsi(L"未知地区");
+    none_ = texts_.Keep(WideToAnsi(L"无"));
     BuildBuckets();
 }
 
@@ -291,48 +298,98 @@ std::string QQWryData::GetIPLocationByEndIPOffset(std::uint32_t endIPOffset) con
     return text;
 }
 
-void QQWryData::GetIPDataByIPRecordID(std::uint64_t recordId, std::string& text) const {
+void QQWryData::ReadRecordText(std::uint64_t recordId, std::string& text) const {
     CheckRecordId(recordId);
     const std::size_t index = IndexOffset(recordId);
     const std::uint32_t dataOffset = Read24(index + kQQWryAddressSize);
     const Location location = LocationAt(dataOffset);
-    text = Padded(IPText(Read32(index)));
-    text += Padded(IPText(Read32(dataOffset)));
+    text.clear();
+    AppendPadded(text, Read32(index));
+    AppendPadded(text, Read32(dataOffset));
     text.append(location.country);
     if (!location.area.empty())
         text.append(" ").append(location.area);
     text += "\r\n";
 }
 
-void QQWryData::GetIPDataByIPRecordID(std::uint64_t recordId, std::vector<std::string>& items) const {
-    static const std::string none = WideToAnsi(L"无");
-    CheckRecordId(recordId);
-    const std::size_t index = IndexOffset(recordId);
-    const std::uint32_t dataOffset = Read24(index + kQQWryAddressSize);
-    const Location location = LocationAt(dataOffset);
-    if (WholeItem(location.country) && (location.area.empty() || WholeItem(location.area))) {
-        // The items the comma split of the record line gives, without writing and splitting the line.
-        items.resize(kListItemCount);
-        AssignIPText(items[0], Read32(index));
-        AssignIPText(items[1], Read32(dataOffset));
-        items[kCountryItem].assign(location.country);
-        items[kAreaItem].assign(location.area.empty() ? std::string_view(none) : location.area);
-        return;
-    }
-    std::string text;
-    GetIPDataByIPRecordID(recordId, text);
-    text.resize(text.size() - 2); // the line break
-    items = SplitCommaText(text);
-    while (items.size() < kListItemCount)
-        items.push_back(none);
+std::uint32_t QQWryData::LocationNumber(const Location& location) {
+    // The country string always lies in the file; the area lies there too unless its pointer was 0, which
+    // no area in the file can have as its offset (the header is there).
+    const auto* base = reinterpret_cast<const char*>(bytes_.data());
+    const auto countryAt = static_cast<std::uint64_t>(location.country.data() - base);
+    const auto areaAt =
+        location.area.data() == unknownArea_.data() ? 0 : static_cast<std::uint64_t>(location.area.data() - base);
+    const auto [known, added] =
+        locationNumbers_.try_emplace(countryAt << 32 | areaAt, static_cast<std::uint32_t>(locations_.size()));
+    if (!added)
+        return known->second;
+
+    std::string text(location.country);
+    if (!location.area.empty())
+        text.append(" ").append(location.area);
+    CachedLocation cached;
+    cached.text = texts_.Keep(text);
+    // The items after the two addresses depend on the location alone: an address text holds no blank, comma
+    // or quote, and its padding always ends it. So the items of any record text with this location give them.
+    std::string sample;
+    AppendRecordText(sample, 0, 0, text);
+    const std::vector<std::string> items = RecordItems(sample);
+    const auto keep = [&](const std::string& item) {
+        if (item == none_)
+            return none_;
+        const std::size_t at = cached.text.find(item);
+        return at != std::string_view::npos ? cached.text.substr(at, item.size()) : texts_.Keep(item);
+    };
+    cached.country = keep(items[kCountryItem]);
+    cached.area = keep(items[kAreaItem]);
+    cached.firstExtraItem = static_cast<std::uint32_t>(extraItems_.size());
+    cached.extraItemCount = static_cast<std::uint32_t>(items.size() - kListItemCount);
     for (std::size_t i = kListItemCount; i < items.size(); ++i)
-        items[kAreaItem] += " " + items[i];
+        extraItems_.push_back(keep(items[i]));
+    locations_.push_back(cached);
+    return known->second;
+}
+
+QQWryRecord QQWryData::Record(std::uint64_t recordId) {
+    CheckRecordId(recordId);
+    if (records_.empty())
+        records_.resize(static_cast<std::size_t>(count_));
+    CachedRecord& cached = records_[static_cast<std::size_t>(recordId - 1)];
+    if (cached.location == 0) {
+        // The same reads as the record text, so a damaged record raises the same error every time.
+        const std::uint32_t dataOffset = Read24(IndexOffset(recordId) + kQQWryAddressSize);
+        const Location location = LocationAt(dataOffset);
+        const std::uint32_t end = Read32(dataOffset);
+        cached = {end, LocationNumber(location) + 1};
+    }
+    const CachedLocation& location = locations_[cached.location - 1];
+    return {StartOf(recordId), cached.end, cached.location - 1, location.text, location.country, location.area};
+}
+
+void QQWryData::GetIPDataByIPRecordID(std::uint64_t recordId, std::string& text) {
+    const QQWryRecord record = Record(recordId);
+    text.clear();
+    AppendRecordText(text, record.start, record.end, record.text);
+}
+
+void QQWryData::GetIPDataByIPRecordID(std::uint64_t recordId, std::vector<std::string>& items) {
+    const QQWryRecord record = Record(recordId);
+    const CachedLocation& location = locations_[record.location];
+    items.resize(kListItemCount + location.extraItemCount);
+    items[0].clear();
+    AppendIPText(items[0], record.start);
+    items[1].clear();
+    AppendIPText(items[1], record.end);
+    items[kCountryItem].assign(location.country);
+    items[kAreaItem].assign(location.area);
+    for (std::uint32_t i = 0; i < location.extraItemCount; ++i)
+        items[kListItemCount + i].assign(extraItems_[location.firstExtraItem + i]);
 }
 
 QQWryDate QQWryData::GetQQWryDate() const {
-    std::vector<std::string> items;
-    GetIPDataByIPRecordID(count_, items);
-    std::wstring text = AnsiToWide(items[kAreaItem]);
+    std::string record;
+    ReadRecordText(count_, record);
+    std::wstring text = AnsiToWide(RecordItems(record)[kAreaItem]);
     const std::size_t cut = text.find(L"IP数据");
     if (cut != std::wstring::npos)
         text.resize(cut);
@@ -361,15 +418,15 @@ QQWryDate QQWryData::GetQQWryDate() const {
 }
 
 std::string QQWryData::GetQQWryDataFrom() const {
-    std::vector<std::string> items;
-    GetIPDataByIPRecordID(count_, items);
-    return items[kCountryItem];
+    std::string record;
+    ReadRecordText(count_, record);
+    return RecordItems(record)[kCountryItem];
 }
 
 void QQWryData::ExtractIPData(std::ostream& out) const {
     std::string line;
     for (std::uint64_t id = 1; id <= count_; ++id) {
-        GetIPDataByIPRecordID(id, line);
+        ReadRecordText(id, line);
         out.write(line.data(), static_cast<std::streamsize>(line.size()));
     }
     out << "\r\n\r\n" << WideToAnsi(L"IP数据库共有数据 ： ") << count_ << WideToAnsi(L" 条") << "\r\n";

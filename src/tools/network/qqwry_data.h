@@ -1,6 +1,10 @@
 // The IP location database "qqwry.dat" read in place over its bytes: index search, record text, location
 // redirects. Every read is bounds-checked, so a damaged file raises TarvikError and never reads outside it.
+// Each distinct location is decoded once, when a lookup first meets it, and kept: a lookup with its texts then
+// costs little more than the search, and gives exactly what reading the record from the file gives.
 #pragma once
+
+#include "common/text_arena.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tarvik::network {
@@ -30,10 +35,31 @@ std::int64_t GetIPValue(std::string_view ip);
 
 // Dotted decimal text of a 32-bit address (the first part from the most significant byte).
 std::string IPText(std::uint32_t address);
+void AppendIPText(std::string& out, std::uint32_t address);
+
+// Appends a record text: the start and the end address each padded with spaces to 16 columns, the location
+// text, CR LF.
+void AppendRecordText(std::string& out, std::uint32_t start, std::uint32_t end, std::string_view location);
 
 // Splits text the way a comma-text list does: commas or blanks separate items, a run of blanks counts as one
 // separator, a double-quoted part ("" inside it is one quote) stays one item.
 std::vector<std::string> SplitCommaText(std::string_view text);
+
+// The string-list form's items of a record text: the final line break dropped, the rest split as comma text,
+// "无" appended up to four items, and every item after the fourth appended to item 3 with one space before it
+// (those items stay in the list too).
+std::vector<std::string> RecordItems(std::string_view recordText);
+
+// One record with its location as the reader keeps it. The views stay valid as long as the reader.
+struct QQWryRecord {
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+    // Distinct locations (country and area) are numbered from 0 in the order lookups first meet them.
+    std::uint32_t location = 0;
+    std::string_view text;    // the location in the record text: country, then one space and the area if any
+    std::string_view country; // item 2 of the string-list form
+    std::string_view area;    // item 3 of the string-list form (later items joined in)
+};
 
 struct QQWryDate {
     int year = 0;
@@ -55,13 +81,18 @@ public:
     std::uint64_t GetIPDataID(std::string_view ip) const;
     std::uint64_t FindRecord(std::int64_t value) const;
 
+    // The lookups with texts fill the reader's cache of decoded locations, so a reader serves one thread at a
+    // time. Record numbers run from 1 to GetIPDataNum(); others raise "IP信息记录号过小或越界！".
+    QQWryRecord Record(std::uint64_t recordId);
     // The record text: start and end address each padded to 16 columns, then country, a space and the area,
-    // then CR LF (no space before the line break when the area is empty). Record numbers run from 1 to
-    // GetIPDataNum(); others raise "IP信息记录号过小或越界！".
-    void GetIPDataByIPRecordID(std::uint64_t recordId, std::string& text) const;
-    // The record as items: start address, end address, country, area ("无" for a missing item); extra items
-    // (blanks inside the texts) are appended to the area with one space each.
-    void GetIPDataByIPRecordID(std::uint64_t recordId, std::vector<std::string>& items) const;
+    // then CR LF (no space before the line break when the area is empty).
+    void GetIPDataByIPRecordID(std::uint64_t recordId, std::string& text);
+    // The record as items: RecordItems of the record text (start address, end address, country, area, and
+    // any later items).
+    void GetIPDataByIPRecordID(std::uint64_t recordId, std::vector<std::string>& items);
+
+    // The record text read from the file on every call, bypassing the cache.
+    void ReadRecordText(std::uint64_t recordId, std::string& text) const;
 
     // Country, one space, area, for the data record at `endIPOffset` (its end address comes first).
     std::string GetIPLocationByEndIPOffset(std::uint32_t endIPOffset) const;
@@ -70,13 +101,25 @@ public:
     QQWryDate GetQQWryDate() const;
     std::string GetQQWryDataFrom() const;
 
-    // Writes every record's text in order, then the count line, record by record (nothing is buffered here).
+    // Writes every record's text in order, then the count line, record by record (nothing is buffered here
+    // and nothing is kept).
     void ExtractIPData(std::ostream& out) const;
 
 private:
     struct Location {
         std::string_view country;
         std::string_view area;
+    };
+    struct CachedLocation {
+        std::string_view text;
+        std::string_view country;
+        std::string_view area;
+        std::uint32_t firstExtraItem = 0; // items after the fourth, in extraItems_
+        std::uint32_t extraItemCount = 0;
+    };
+    struct CachedRecord {
+        std::uint32_t end = 0;
+        std::uint32_t location = 0; // the location's number + 1; 0 until the record is first decoded
     };
     std::uint8_t Byte(std::size_t offset) const;
     std::uint32_t Read24(std::size_t offset) const;
@@ -87,6 +130,7 @@ private:
     std::size_t IndexOffset(std::uint64_t recordId) const;
     void CheckRecordId(std::uint64_t recordId) const;
     std::uint32_t StartOf(std::uint64_t recordId) const;
+    std::uint32_t LocationNumber(const Location& location);
 
     void BuildBuckets();
 
@@ -99,6 +143,16 @@ private:
     std::uint32_t last_ = 0;
     std::uint64_t count_ = 0;
     std::string unknownArea_;
+
+    // The cache: per record its end address and location number, per distinct location its texts and items.
+    // Locations are told apart by where their country and area strings lie, so the many records that point
+    // to the same strings share one entry.
+    std::vector<CachedRecord> records_;
+    std::vector<CachedLocation> locations_;
+    std::unordered_map<std::uint64_t, std::uint32_t> locationNumbers_;
+    std::vector<std::string_view> extraItems_;
+    TextArena texts_;
+    std::string_view none_;
 };
 
 } // namespace tarvik::network
