@@ -4,7 +4,7 @@
 // costs little more than the search, and gives exactly what reading the record from the file gives.
 #pragma once
 
-#include "common/text_arena.h"
+#include "common/arena.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -50,11 +50,19 @@ std::vector<std::string> SplitCommaText(std::string_view text);
 // (those items stay in the list too).
 std::vector<std::string> RecordItems(std::string_view recordText);
 
-// One record with its location as the reader keeps it. The views stay valid as long as the reader.
+// The most memory that a reader keeps decoded locations in. A published database needs a small part of it; a
+// crafted file whose strings overlap into long texts reaches it, and the locations it did not keep are then
+// read from the file at every lookup.
+inline constexpr std::size_t kQQWryKeptLocationBytes = std::size_t{32} << 20;
+inline constexpr std::uint32_t kQQWryLocationNotKept = 0xFFFFFFFF;
+
+// One record with its location as the reader keeps it. The views stay valid as long as the reader, except
+// those of a location not kept, which last until the reader's next lookup.
 struct QQWryRecord {
     std::uint32_t start = 0;
     std::uint32_t end = 0;
-    // Distinct locations (country and area) are numbered from 0 in the order lookups first meet them.
+    // Distinct locations (country and area) are numbered from 0 in the order lookups first meet them;
+    // kQQWryLocationNotKept for one that the reader did not keep.
     std::uint32_t location = 0;
     std::string_view text;    // the location in the record text: country, then one space and the area if any
     std::string_view country; // item 2 of the string-list form
@@ -70,7 +78,7 @@ struct QQWryDate {
 class QQWryData {
 public:
     // Checks the header and that the whole index lies inside `bytes`; the bytes must outlive the reader.
-    explicit QQWryData(std::span<const std::uint8_t> bytes);
+    explicit QQWryData(std::span<const std::uint8_t> bytes, std::size_t keptLocationBytes = kQQWryKeptLocationBytes);
 
     std::uint64_t GetIPDataNum() const { return count_; }
     std::uint32_t FirstIPIndexOffset() const { return first_; }
@@ -110,17 +118,25 @@ private:
         std::string_view country;
         std::string_view area;
     };
-    struct CachedLocation {
-        std::string_view text;
-        std::string_view country;
-        std::string_view area;
-        std::uint32_t firstExtraItem = 0; // items after the fourth, in extraItems_
-        std::uint32_t extraItemCount = 0;
+    // A kept location in the arena: this header, then one span per item from item 2 on, then the text bytes.
+    // Spans count from the start of the header.
+    struct TextSpan {
+        std::uint32_t offset;
+        std::uint32_t size;
     };
+    struct KeptLocation {
+        std::uint32_t number;
+        std::uint32_t itemCount;
+        TextSpan text;
+    };
+    // A record's start address, copied from the index at open for the search, and beside it what the first
+    // lookup of the record decodes, so that a lookup finds it in the memory the search just read.
     struct CachedRecord {
+        std::uint32_t start = 0;
         std::uint32_t end = 0;
-        std::uint32_t location = 0; // the location's number + 1; 0 until the record is first decoded
+        std::uint32_t location = 0; // 0 until the record is decoded, then the arena handle + 1 or kNotKept
     };
+    static constexpr std::uint32_t kNotKept = 0xFFFFFFFF;
     std::uint8_t Byte(std::size_t offset) const;
     std::uint32_t Read24(std::size_t offset) const;
     std::uint32_t Read32(std::size_t offset) const;
@@ -130,9 +146,12 @@ private:
     std::size_t IndexOffset(std::uint64_t recordId) const;
     void CheckRecordId(std::uint64_t recordId) const;
     std::uint32_t StartOf(std::uint64_t recordId) const;
-    std::uint32_t LocationNumber(const Location& location);
+    const CachedRecord& Decoded(std::uint64_t recordId);
+    void Decode(std::uint64_t recordId, CachedRecord& cached);
+    std::uint32_t Keep(const Location& location);
+    QQWryRecord NotKeptRecord(std::uint64_t recordId);
 
-    void BuildBuckets();
+    void BuildIndex();
 
     std::span<const std::uint8_t> bytes_;
     // For an index in strictly ascending order (every published file), the records below each 65536-address
@@ -144,15 +163,18 @@ private:
     std::uint64_t count_ = 0;
     std::string unknownArea_;
 
-    // The cache: per record its end address and location number, per distinct location its texts and items.
-    // Locations are told apart by where their country and area strings lie, so the many records that point
-    // to the same strings share one entry.
+    // Every record's start address, then per record its end address and location once decoded.
     std::vector<CachedRecord> records_;
-    std::vector<CachedLocation> locations_;
-    std::unordered_map<std::uint64_t, std::uint32_t> locationNumbers_;
-    std::vector<std::string_view> extraItems_;
-    TextArena texts_;
-    std::string_view none_;
+    // Per distinct location its texts and items. Locations are told apart by where their country and area
+    // strings lie, so the many records that point to the same strings share one kept location.
+    std::unordered_map<std::uint64_t, std::uint32_t> keptLocations_;
+    Arena arena_;
+    std::uint32_t keptCount_ = 0;
+    std::size_t keptBytes_ = 0;
+    std::size_t keptLimit_ = 0;
+    // The answer for a location not kept.
+    std::string notKeptText_;
+    std::vector<std::string> notKeptItems_;
 };
 
 } // namespace tarvik::network

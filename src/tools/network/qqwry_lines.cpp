@@ -31,18 +31,25 @@ std::string Cell(std::string_view ansi) {
 
 } // namespace
 
+std::string QQWryLineAnswers::Converted(const QQWryRecord& record) const {
+    return format_ == QQWryAnswerFormat::Tsv ? Cell(record.country) + "\t" + Cell(record.area)
+                                             : WideToUtf8(AnsiToWide(record.text));
+}
+
 std::string_view QQWryLineAnswers::LocationText(const QQWryRecord& record) {
+    if (record.location == kQQWryLocationNotKept) {
+        notKept_ = Converted(record);
+        return notKept_;
+    }
     if (record.location >= texts_.size()) {
         texts_.resize(record.location + 1);
         converted_.resize(record.location + 1);
     }
-    std::string& text = texts_[record.location];
     if (!converted_[record.location]) {
-        text = format_ == QQWryAnswerFormat::Tsv ? Cell(record.country) + "\t" + Cell(record.area)
-                                                 : WideToUtf8(AnsiToWide(record.text));
+        texts_[record.location] = Converted(record);
         converted_[record.location] = true;
     }
-    return text;
+    return texts_[record.location];
 }
 
 void QQWryLineAnswers::Answer(std::string_view address, std::string& out) {

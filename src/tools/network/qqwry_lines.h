@@ -32,6 +32,7 @@ public:
 private:
     void AnswerLine(std::string_view line, std::string& out);
     std::string_view LocationText(const QQWryRecord& record);
+    std::string Converted(const QQWryRecord& record) const;
 
     QQWryData& data_;
     QQWryAnswerFormat format_;
@@ -39,6 +40,7 @@ private:
     // The location part of the answer in UTF-8, per location number: converted once, when first needed.
     std::vector<std::string> texts_;
     std::vector<bool> converted_;
+    std::string notKept_; // for a location that the reader did not keep
 };
 
 } // namespace tarvik::network

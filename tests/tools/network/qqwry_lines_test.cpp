@@ -20,8 +20,9 @@ std::string U(const wchar_t* text) {
 
 class QQWryLines : public testing::Test {
 protected:
-    std::string AnswerAll(QQWryAnswerFormat format, std::string_view input) {
-        QQWryLineAnswers answers(data, format);
+    std::string AnswerAll(QQWryAnswerFormat format, std::string_view input) { return AnswerAll(data, format, input); }
+    static std::string AnswerAll(QQWryData& reader, QQWryAnswerFormat format, std::string_view input) {
+        QQWryLineAnswers answers(reader, format);
         std::string out;
         EXPECT_EQ(answers.AnswerLines(input, true, out), input.size());
         return out;
@@ -51,9 +52,13 @@ TEST_F(QQWryLines, AnswersEveryLineInBothFormats) {
          "255.255.255.0   255.255.255.255 " + U(L"纯真网络 2024年1月5日IP数据") + "\r\n",
          "255.255.255.0\t255.255.255.255\t" + U(L"纯真网络\t2024年1月5日IP数据") + "\n"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(AnswerAll(QQWryAnswerFormat::Record, c.input), c.record) << c.input;
-        EXPECT_EQ(AnswerAll(QQWryAnswerFormat::Tsv, c.input), c.tsv) << c.input;
+    // The same answers from a reader that keeps no location and reads each from the file.
+    QQWryData keepingNothing({bytes.data(), bytes.size()}, 0);
+    for (QQWryData* reader : {&data, &keepingNothing}) {
+        for (const auto& c : cases) {
+            EXPECT_EQ(AnswerAll(*reader, QQWryAnswerFormat::Record, c.input), c.record) << c.input;
+            EXPECT_EQ(AnswerAll(*reader, QQWryAnswerFormat::Tsv, c.input), c.tsv) << c.input;
+        }
     }
 }
 

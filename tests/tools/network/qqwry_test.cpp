@@ -242,33 +242,43 @@ TEST(QQWryCache, AnswersExactlyAsTheFileOnEveryRecord) {
     }
     ASSERT_TRUE(full > 0 && countryPointer > 0 && areaPointer > 0 && wholeLocation > 0 && nested > 0);
 
-    QQWryData data(Span(bytes));
     std::vector<std::uint64_t> order(ranges.size());
     std::iota(order.begin(), order.end(), std::uint64_t{1});
     std::shuffle(order.begin(), order.end(), random);
-    std::set<std::uint32_t> locations;
-    std::string plain;
-    std::string text;
-    std::vector<std::string> items;
-    for (int pass = 0; pass < 2; ++pass) { // decoding each record, then from the cache
-        for (std::uint64_t id : order) {
-            data.ReadRecordText(id, plain);
-            data.GetIPDataByIPRecordID(id, text);
-            ASSERT_EQ(text, plain) << id;
-            data.GetIPDataByIPRecordID(id, items);
-            ASSERT_EQ(items, RecordItems(plain)) << id;
-            const QQWryRecord record = data.Record(id);
-            ASSERT_EQ(record.start, ranges[id - 1].start);
-            ASSERT_EQ(record.end, ranges[id - 1].end);
-            ASSERT_EQ(record.text, std::string_view(plain).substr(32, plain.size() - 34));
-            ASSERT_EQ(record.country, items[2]);
-            ASSERT_EQ(record.area, items[3]);
-            locations.insert(record.location);
+    // Room for every location, for some of them (the others are read from the file at every lookup), for none.
+    for (const std::size_t keptBytes : {kQQWryKeptLocationBytes, std::size_t{2000}, std::size_t{0}}) {
+        QQWryData data(Span(bytes), keptBytes);
+        std::set<std::uint32_t> locations;
+        std::string plain;
+        std::string text;
+        std::vector<std::string> items;
+        for (int pass = 0; pass < 2; ++pass) { // decoding each record, then from the cache
+            for (std::uint64_t id : order) {
+                data.ReadRecordText(id, plain);
+                data.GetIPDataByIPRecordID(id, text);
+                ASSERT_EQ(text, plain) << id;
+                data.GetIPDataByIPRecordID(id, items);
+                ASSERT_EQ(items, RecordItems(plain)) << id;
+                const QQWryRecord record = data.Record(id);
+                ASSERT_EQ(record.start, ranges[id - 1].start);
+                ASSERT_EQ(record.end, ranges[id - 1].end);
+                ASSERT_EQ(record.text, std::string_view(plain).substr(32, plain.size() - 34));
+                ASSERT_EQ(record.country, items[2]);
+                ASSERT_EQ(record.area, items[3]);
+                locations.insert(record.location);
+            }
+        }
+        if (keptBytes == kQQWryKeptLocationBytes) {
+            // Records with the same location share one kept location.
+            EXPECT_EQ(locations.size(), pairs.size());
+            EXPECT_EQ(*locations.rbegin(), pairs.size() - 1);
+        } else if (keptBytes == 0) {
+            EXPECT_EQ(locations, std::set<std::uint32_t>{kQQWryLocationNotKept});
+        } else {
+            EXPECT_GT(locations.size(), 2u);
+            EXPECT_TRUE(locations.contains(kQQWryLocationNotKept));
         }
     }
-    // Records with the same location share one decoded entry.
-    EXPECT_EQ(locations.size(), pairs.size());
-    EXPECT_EQ(*locations.rbegin(), pairs.size() - 1);
 }
 
 TEST(QQWryCache, ADamagedRecordRaisesTheSameErrorEachTime) {
