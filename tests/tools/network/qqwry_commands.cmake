@@ -24,8 +24,11 @@ endif()
 file(WRITE "${WORK}/addresses.txt" "1.0.0.7\n 2.0.0.1 \r\nbad\n\n255.255.255.255")
 function(lookup_lines expected)
   # Through a file: the output variable would turn CR LF into LF.
-  execute_process(COMMAND ${EMULATOR} "${TOOL}" qqwry lookup qqwry.dat - ${ARGN} INPUT_FILE "${WORK}/addresses.txt"
-                  OUTPUT_FILE "${WORK}/answers.txt" RESULT_VARIABLE rc WORKING_DIRECTORY "${WORK}")
+  # The emulator's wrapper gives the program an empty standard input unless told which file to give it.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env "TARVIK_WINE_STDIN=${WORK}/addresses.txt"
+                          ${EMULATOR} "${TOOL}" qqwry lookup qqwry.dat - ${ARGN}
+                  INPUT_FILE "${WORK}/addresses.txt" OUTPUT_FILE "${WORK}/answers.txt" RESULT_VARIABLE rc
+                  WORKING_DIRECTORY "${WORK}")
   file(READ "${WORK}/answers.txt" answers HEX)
   string(HEX "${expected}" expected_hex)
   if(NOT rc EQUAL 0 OR NOT answers STREQUAL expected_hex)
