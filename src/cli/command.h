@@ -14,6 +14,7 @@ struct Command {
     std::string_view summary;
     std::size_t argumentCount;
     int (*run)(std::span<const std::string> arguments);
+    std::size_t optionalArgumentCount = 0; // arguments that may follow the required ones
 };
 
 // Each family of subcommands lists its own; main.cpp joins the lists.
