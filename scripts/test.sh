@@ -2,8 +2,9 @@
 # Installs what is missing, builds every configuration and runs every test:
 #   native       portable core with AddressSanitizer and UBSan
 #   fuzz         each libFuzzer target for a bounded time (TARVIK_FUZZ_SECONDS, default 15)
-#   windows-x64  everything, run under Wine: Win32 edges and the GUI under Xvfb
-#   windows-x86  the 32-bit release build (compiles and links)
+#   windows-x86  the 32-bit release build (compiles and links; its images are checked by the next step)
+#   windows-x64  everything, run under Wine: Win32 edges and the GUI under Xvfb; the import check of the
+#                shipped images of both Windows builds
 # Ends with one line "Tests: N passed, N failed" over every CTest run.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -55,6 +56,10 @@ else
   failed_steps+=("fuzz build"); total_failed=$((total_failed + 1))
 fi
 
+if ! build windows-x86; then
+  failed_steps+=("windows-x86 build"); total_failed=$((total_failed + 1))
+fi
+
 if build windows-x64; then
   source scripts/env.sh
   source scripts/display.sh
@@ -67,10 +72,6 @@ if build windows-x64; then
   tarvik_stop_display
 else
   failed_steps+=("windows-x64 build"); total_failed=$((total_failed + 1))
-fi
-
-if ! build windows-x86; then
-  failed_steps+=("windows-x86 build"); total_failed=$((total_failed + 1))
 fi
 
 echo
