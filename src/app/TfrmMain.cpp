@@ -1,18 +1,19 @@
 #include "app/TfrmMain.h"
 
 #include "app/app_texts.h"
-#include "app/maker_server.h"
 #include "app/resource_ids.h"
 #include "app/tool_catalog.h"
 #include "app/tool_tree.h"
+#include "common/maker_server.h"
+#include "common/win/folders.h"
 #include "common/win/registry.h"
-#include "common/win/system_routines.h"
+#include "common/win/shell.h"
 #include "ui/application.h"
 #include "ui/fonts.h"
+#include "ui/message_box.h"
 #include "ui/subclass.h"
 
 #include <commctrl.h>
-#include <shellapi.h>
 #include <windowsx.h>
 
 namespace tarvik::app {
@@ -72,8 +73,8 @@ std::wstring ExecutablePath() {
 MainEnvironment MainEnvironment::System() {
     return {
         [] { return static_cast<std::uint64_t>(GetTickCount64()); },
-        [](const std::wstring& url) { ShellExecuteW(nullptr, L"OPEN", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL); },
-        [](HWND owner, const std::wstring& text) { MessageBoxW(owner, text.c_str(), L"Tarvik", MB_OK | MB_ICONINFORMATION); },
+        [](const std::wstring& url) { OpenAddress(url); },
+        [](HWND owner, const std::wstring& text) { ui::ShowMessage(owner, text); },
         [] { ui::Application::Instance().Terminate(); },
         [](DWORD milliseconds) { Sleep(milliseconds); },
     };

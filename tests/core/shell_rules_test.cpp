@@ -1,11 +1,12 @@
 #include "app/app_texts.h"
-#include "app/maker_server.h"
 #include "app/tool_tree.h"
+#include "common/maker_server.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+using namespace tarvik;
 using namespace tarvik::app;
 
 namespace {

@@ -1,13 +1,12 @@
 #include "app/app_texts.h"
-#include "app/maker_server.h"
 #include "app/tool_tree.h"
-#include "common/win/registry.h"
-#include "common/win/system_routines.h"
-#include "gui_test_support.h"
-#include "ui/message_box.h"
 #include "common/file_io.h"
-#include "common/win/system_routines.h"
+#include "common/maker_server.h"
+#include "common/win/folders.h"
+#include "common/win/registry.h"
+#include "gui_test_support.h"
 #include "tools/malware/plugdb_file.h"
+#include "ui/message_box.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
 #include "common/utf8.h"
+#include "common/win/files.h"
+#include "common/win/folders.h"
 #include "common/win/system_routines.h"
 #include "temp_dir.h"
 

@@ -1,6 +1,6 @@
 #include "tools/cleanup/TfrmCleanTemp.h"
 
-#include "common/win/system_routines.h"
+#include "common/win/files.h"
 #include "ui/application.h"
 
 namespace tarvik::cleanup {

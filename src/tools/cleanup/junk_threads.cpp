@@ -1,6 +1,6 @@
 #include "tools/cleanup/junk_threads.h"
 
-#include "common/win/system_routines.h"
+#include "common/win/files.h"
 #include "tools/cleanup/junk_rules.h"
 #include "tools/cleanup/junk_walk.h"
 #include "ui/gui_thread.h"

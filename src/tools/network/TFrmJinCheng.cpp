@@ -1,8 +1,9 @@
 #include "tools/network/TFrmJinCheng.h"
 
-#include "common/explorer_select.h"
+#include "common/win/folders.h"
+#include "common/win/processes.h"
+#include "common/win/shell.h"
 #include "common/win/system_routines.h"
-#include "tools/network/process_routines.h"
 #include "tools/network/process_rules.h"
 #include "ui/message_box.h"
 
@@ -22,8 +23,7 @@ constexpr DWORD kEndBeforeDeleteWait = 2000;
 
 } // namespace
 
-TFrmJinCheng::TFrmJinCheng(ProgramStarter startProgram)
-    : ToolWindow(L"TFrmJinCheng"), startProgram_(std::move(startProgram)) {}
+TFrmJinCheng::TFrmJinCheng() : ToolWindow(L"TFrmJinCheng") {}
 
 void TFrmJinCheng::BuildControls() {
     SetText(L"进程管理");
@@ -84,7 +84,7 @@ DWORD TFrmJinCheng::SelectedPid() const {
 void TFrmJinCheng::btnEndClick() {
     if (lv1_.Selected() >= 0) {
         const DWORD pid = SelectedPid();
-        EndProcessAndWait(pid, kEndWait);
+        KillProcessById(pid, kEndWait);
     }
     GetLst();
 }
@@ -96,7 +96,7 @@ void TFrmJinCheng::btnEndDeleteClick() {
     if (row >= 0) {
         const DWORD pid = SelectedPid();
         const std::wstring path = lv1_.Text(row, kColPath);
-        EndProcessAndWait(pid, kEndBeforeDeleteWait);
+        KillProcessById(pid, kEndBeforeDeleteWait);
         if (!path.empty())
             DeleteFileW(path.c_str());
     }
@@ -105,11 +105,8 @@ void TFrmJinCheng::btnEndDeleteClick() {
 
 void TFrmJinCheng::NLocateClick() {
     const int row = lv1_.Selected();
-    if (row < 0)
-        return;
-    const std::wstring arguments = ExplorerSelectArguments(lv1_.Text(row, kColPath));
-    if (!arguments.empty())
-        startProgram_(L"explorer.exe", arguments);
+    if (row >= 0)
+        SelectInFileManager(lv1_.Text(row, kColPath));
 }
 
 bool TFrmJinCheng::Command(int id, int code, HWND) {

@@ -2,7 +2,6 @@
 // PID, with refresh, end, end and delete the executable, and showing the executable in Explorer.
 #pragma once
 
-#include "tools/network/program_starter.h"
 #include "ui/file_icon_list.h"
 #include "ui/list_view.h"
 #include "ui/popup_menu.h"
@@ -17,7 +16,7 @@ namespace tarvik::network {
 
 class TFrmJinCheng : public ui::ToolWindow {
 public:
-    explicit TFrmJinCheng(ProgramStarter startProgram = SystemProgramStarter());
+    TFrmJinCheng();
 
     // Rebuilds the whole list from one process snapshot.
     void GetLst();
@@ -48,7 +47,6 @@ protected:
 private:
     DWORD SelectedPid() const;
 
-    ProgramStarter startProgram_;
     ui::Button btnRefresh_;
     ui::Button btnEnd_;
     ui::Button btnEndDelete_;

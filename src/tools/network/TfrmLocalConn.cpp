@@ -1,9 +1,10 @@
 #include "tools/network/TfrmLocalConn.h"
 
-#include "common/explorer_select.h"
 #include "common/error.h"
+#include "common/win/folders.h"
+#include "common/win/processes.h"
+#include "common/win/shell.h"
 #include "common/win/system_routines.h"
-#include "tools/network/process_routines.h"
 #include "tools/network/process_rules.h"
 #include "ui/fonts.h"
 #include "ui/message_box.h"
@@ -22,7 +23,7 @@ constexpr wchar_t kIdleProcessName[] = L"系统空闲进程";
 } // namespace
 
 TfrmLocalConn::Environment TfrmLocalConn::Environment::System() {
-    return {ConnectionSource::System(), std::filesystem::path(AppDir() + kDatabaseName), SystemProgramStarter()};
+    return {ConnectionSource::System(), std::filesystem::path(AppDir() + kDatabaseName)};
 }
 
 TfrmLocalConn::TfrmLocalConn(Environment environment)
@@ -126,7 +127,7 @@ void TfrmLocalConn::NEndClick() {
     const int row = lv1_.Selected();
     if (row >= 0 && static_cast<std::size_t>(row) < rows_.size()) {
         const DWORD pid = rows_[static_cast<std::size_t>(row)].pid;
-        EndProcessAndWait(pid, kEndWait);
+        KillProcessById(pid, kEndWait);
     }
     listport();
 }
@@ -135,9 +136,7 @@ void TfrmLocalConn::NLocateClick() {
     const int row = lv1_.Selected();
     if (row < 0 || static_cast<std::size_t>(row) >= rows_.size())
         return;
-    const std::wstring arguments = ExplorerSelectArguments(rows_[static_cast<std::size_t>(row)].path);
-    if (!arguments.empty())
-        environment_.startProgram(L"explorer.exe", arguments);
+    SelectInFileManager(rows_[static_cast<std::size_t>(row)].path);
 }
 
 bool TfrmLocalConn::Command(int id, int, HWND) {

@@ -5,7 +5,6 @@
 
 #include "tools/network/TQQWry.h"
 #include "tools/network/connection_table.h"
-#include "tools/network/program_starter.h"
 #include "ui/file_icon_list.h"
 #include "ui/grouped_list.h"
 #include "ui/list_view.h"
@@ -23,11 +22,10 @@ namespace tarvik::network {
 
 class TfrmLocalConn : public ui::ToolWindow {
 public:
-    // What the window reads and starts; the system's by default, given by tests.
+    // What the window reads; the system's by default, given by tests.
     struct Environment {
         ConnectionSource connections;
         std::filesystem::path database; // "qqwry.dat" beside the program
-        ProgramStarter startProgram;
         static Environment System();
     };
 

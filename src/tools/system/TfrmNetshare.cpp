@@ -1,5 +1,6 @@
 #include "tools/system/TfrmNetshare.h"
 
+#include "common/win/shell.h"
 #include "ui/fonts.h"
 
 namespace tarvik::system {
@@ -68,7 +69,7 @@ void TfrmNetshare::btnDelClick() {
 void TfrmNetshare::mnOpenClick() {
     const int row = lvShares_.Selected();
     if (row >= 0)
-        SelectInExplorer(launch_, lvShares_.Text(row, kPathColumn));
+        SelectInFileManager(lvShares_.Text(row, kPathColumn));
 }
 
 void TfrmNetshare::mnNDelClick() {

@@ -2,7 +2,6 @@
 // sharing several at once, and a context menu to browse to a share or stop sharing it.
 #pragma once
 
-#include "tools/system/launcher.h"
 #include "tools/system/share_api.h"
 #include "ui/list_view.h"
 #include "ui/popup_menu.h"
@@ -25,7 +24,6 @@ public:
     ui::CheckBox& chkAll() { return chkAll_; }
     ui::Button& btnDel() { return btnDel_; }
     const ui::PopupMenu& Menu() const { return pm_; }
-    void SetLauncher(Launcher launch) { launch_ = std::move(launch); }
 
     void getshares();
     void chkAllClick();
@@ -47,7 +45,6 @@ private:
     ui::CheckBox chkAll_;
     ui::Button btnDel_;
     ui::PopupMenu pm_;
-    Launcher launch_ = LaunchProgram;
 };
 
 } // namespace tarvik::system

@@ -1,7 +1,9 @@
 #include "tools/system/TfrmRegRun.h"
 
+#include "common/win/files.h"
+#include "common/win/folders.h"
 #include "common/win/registry.h"
-#include "common/win/system_routines.h"
+#include "common/win/shell.h"
 #include "tools/system/shell_select.h"
 #include "ui/fonts.h"
 
@@ -11,17 +13,6 @@ namespace {
 constexpr int kListId = 100;
 constexpr int kRatingColumn = 2;
 constexpr int kLocationColumn = 1;
-
-bool FileExists(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-std::wstring WindowsDir() {
-    wchar_t buffer[MAX_PATH] = {};
-    const UINT length = GetWindowsDirectoryW(buffer, MAX_PATH);
-    return length > 0 && length < MAX_PATH ? std::wstring(buffer, length) : std::wstring();
-}
 
 std::wstring WithSlash(std::wstring folder) {
     if (!folder.empty() && folder.back() != L'\\')
@@ -104,7 +95,7 @@ void TfrmRegRun::NOpenRegClick() {
         return;
     if (RegKey key = RegKey::Create(HKEY_CURRENT_USER, kRegeditAppletKey))
         key.WriteString(L"LastKey", lv1_.Text(row, kLocationColumn));
-    launch_(L"regedit", L"");
+    StartProgram(L"regedit");
 }
 
 void TfrmRegRun::NOpenFileClick() {
@@ -113,17 +104,17 @@ void TfrmRegRun::NOpenFileClick() {
         return;
     // Only the program's path reaches the file manager, as one quoted argument: the rest of a planted
     // command line cannot add options to it.
-    const std::wstring program = ProgramPathOf(RowCommand(row), FileExists);
+    const std::wstring program = ProgramPathOf(RowCommand(row), IsFile);
     if (program.empty())
         return;
     if (HasDirectoryPart(program)) {
-        SelectInExplorer(launch_, program);
+        SelectInFileManager(program);
         return;
     }
     for (const std::wstring& folder : {SystemDir(), WindowsDir()}) {
         const std::wstring candidate = WithSlash(folder) + program;
-        if (!folder.empty() && FileExists(candidate)) {
-            SelectInExplorer(launch_, candidate);
+        if (!folder.empty() && IsFile(candidate)) {
+            SelectInFileManager(candidate);
             return;
         }
     }

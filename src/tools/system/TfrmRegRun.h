@@ -2,7 +2,6 @@
 // an item's key and the file manager at its program. The one-click tool drives it through lv1 and NDel.
 #pragma once
 
-#include "tools/system/launcher.h"
 #include "tools/system/run_class.h"
 #include "ui/list_view.h"
 #include "ui/popup_menu.h"
@@ -26,7 +25,6 @@ public:
     const ui::PopupMenu& Menu() const { return menu_; }
     // Sub item 2 of a row: the command, kept with the row but not shown.
     std::wstring RowCommand(int row) const;
-    void SetLauncher(Launcher launch) { launch_ = std::move(launch); }
 
     void getlist();
     void addRun(const TRunData& data, int index);
@@ -47,7 +45,6 @@ private:
     ui::ListView lv1_;
     ui::PopupMenu menu_;
     std::unique_ptr<TRunClass> runs_;
-    Launcher launch_ = LaunchProgram;
 };
 
 // The text colour of a row with this rating.

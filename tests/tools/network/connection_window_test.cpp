@@ -3,6 +3,7 @@
 #include "common/file_io.h"
 #include "network_test_support.h"
 #include "qqwry_fixture.h"
+#include "shell_recorder.h"
 #include "tool_host.h"
 #include "tools/network/TfrmLocalConn.h"
 
@@ -73,10 +74,7 @@ protected:
         WriteFileBytes(std::filesystem::path(dir / L"qqwry.dat"), bytes);
     }
     TfrmLocalConn::Environment Environment(const std::wstring& database) {
-        return {tables.Source(), std::filesystem::path(database),
-                [this](const std::wstring& program, const std::wstring& arguments) {
-                    started.push_back(program + L" " + arguments);
-                }};
+        return {tables.Source(), std::filesystem::path(database)};
     }
     // The column of the list view that shows the caller's column (shifted where groups are a column).
     static int Col(TfrmLocalConn& window, int column) { return window.groups().Column(column); }
@@ -90,7 +88,7 @@ protected:
 
     test::TempDir dir;
     FakeTables tables;
-    std::vector<std::wstring> started;
+    test::ShellRecorder shell;
 };
 
 TEST_F(ConnectionWindow, GroupsEndpointsByProcessWithStatesAndLocations) {
@@ -149,8 +147,8 @@ TEST_F(ConnectionWindow, GroupsEndpointsByProcessWithStatesAndLocations) {
     EXPECT_EQ(window.Hint(), L"中国上海");
     list.Select(established);
     SendMessageW(window.Hwnd(), WM_COMMAND, MAKEWPARAM(TfrmLocalConn::NLocate, 0), 0);
-    ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0], L"explorer.exe /n,/select,\"" + window.Path(established) + L"\"");
+    ASSERT_EQ(shell.requests.size(), 1u);
+    EXPECT_EQ(shell.Lines()[0], L"explorer.exe /n,/select,\"" + window.Path(established) + L"\"");
     test::SaveWindowPicture(GetParent(GetParent(window.Hwnd())), "connection_window");
 }
 

@@ -1,10 +1,12 @@
 // The process manager window under Wine against processes the test starts.
 #include "app/tool_catalog.h"
+#include "common/win/processes.h"
 #include "network_test_support.h"
+#include "shell_recorder.h"
 #include "tool_host.h"
 #include "tools/network/TFrmJinCheng.h"
 #include "tools/network/TfrmLocalConn.h"
-#include "tools/network/process_routines.h"
+#include "tools/network/process_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +19,6 @@ namespace {
 
 class ProcessWindow : public testing::Test {
 protected:
-    ProcessWindow()
-        : host([this](const std::wstring& program, const std::wstring& arguments) {
-              started.push_back(program + L" " + arguments);
-          }) {}
     TFrmJinCheng& window() { return host.tool(); }
     int RowOf(DWORD pid) { return RowOfPid(window().lv1(), TFrmJinCheng::kColPid, pid); }
     void SelectPid(DWORD pid) {
@@ -30,7 +28,7 @@ protected:
     }
 
     test::TempDir dir;
-    std::vector<std::wstring> started;
+    test::ShellRecorder shell;
     test::ToolHost<TFrmJinCheng> host;
 };
 
@@ -107,12 +105,12 @@ TEST_F(ProcessWindow, LocateOpensExplorerWithThePathAsOneArgument) {
     host.Show();
     window().lv1().Select(-1);
     window().NLocateClick();
-    EXPECT_TRUE(started.empty());
+    EXPECT_TRUE(shell.requests.empty());
     SelectPid(sleeper.Pid());
     SendMessageW(window().Hwnd(), WM_COMMAND, MAKEWPARAM(TFrmJinCheng::NLocate, 0), 0);
-    ASSERT_EQ(started.size(), 1u);
+    ASSERT_EQ(shell.requests.size(), 1u);
     const std::wstring path = window().lv1().Text(RowOf(sleeper.Pid()), TFrmJinCheng::kColPath);
-    EXPECT_EQ(started[0], L"explorer.exe /n,/select,\"" + path + L"\"");
+    EXPECT_EQ(shell.Lines()[0], L"explorer.exe /n,/select,\"" + path + L"\"");
     EXPECT_EQ(test::Lower(path), test::Lower(sleeper.Path()));
 }
 
@@ -131,7 +129,7 @@ TEST(ProcessRoutines, NameMemoryPathAndKill) {
     KillProcessById(sleeper.Pid());
     EXPECT_TRUE(sleeper.Ended());
     Sleeper second(dir / L"tarvik_sleeper2.exe");
-    EndProcessAndWait(second.Pid(), 5000);
+    KillProcessById(second.Pid(), 5000);
     EXPECT_TRUE(second.Ended(0));
     EXPECT_EQ(GetProcessPath(0xFFFFFFF0), L"");
     EXPECT_EQ(GetProcessMemory(0xFFFFFFF0), 0);

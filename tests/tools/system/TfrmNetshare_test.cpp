@@ -1,5 +1,6 @@
 // The shared-folder window: the real (unsupported under Wine) enumeration, and shares of the test's making
 // for the list, check marks, stopping and browsing.
+#include "shell_recorder.h"
 #include "tool_host.h"
 #include "tools/system/TfrmNetshare.h"
 #include "window_picture.h"
@@ -36,19 +37,9 @@ struct FakeServer {
     }
 };
 
-struct Launch {
-    std::wstring program;
-    std::wstring parameters;
-};
-
 class SharesWindow : public ::testing::Test {
 protected:
-    SharesWindow() : host(server.Source()) {
-        host.tool().SetLauncher([this](const std::wstring& program, const std::wstring& parameters) {
-            launches.push_back({program, parameters});
-        });
-        host.Show();
-    }
+    SharesWindow() : host(server.Source()) { host.Show(); }
     std::vector<std::wstring> Names() {
         std::vector<std::wstring> names;
         for (int row = 0; row < host.tool().lvShares().Count(); ++row)
@@ -59,7 +50,8 @@ protected:
 
     FakeServer server;
     test::ToolHost<TfrmNetshare> host;
-    std::vector<Launch> launches;
+    test::ShellRecorder shell;
+    std::vector<ShellRequest>& launches = shell.requests;
 };
 
 using ShareNames = std::vector<std::wstring>;
@@ -126,8 +118,8 @@ TEST_F(SharesWindow, MenuActsOnTheSelectedRowOnly) {
     host.tool().lvShares().Select(2);
     Command(TfrmNetshare::kMnOpen);
     ASSERT_EQ(launches.size(), 1u);
-    EXPECT_EQ(launches[0].program, L"explorer");
-    EXPECT_EQ(launches[0].parameters, L"/n,/select,\"D:\\共享 照片\"");
+    EXPECT_EQ(launches[0].target, L"explorer.exe");
+    EXPECT_EQ(launches[0].arguments, L"/n,/select,\"D:\\共享 照片\"");
 
     host.tool().lvShares().Select(0);
     Command(TfrmNetshare::kMnNDel);

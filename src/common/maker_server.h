@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tarvik::app {
+namespace tarvik {
 
 inline constexpr std::wstring_view kDefaultMakerServer = L"http://www.tarvik.net";
 
@@ -15,4 +15,4 @@ std::wstring MakerServer();
 // The server's address followed by `path` ("/bbs", "/info/softs.htm").
 std::wstring MakerUrl(std::wstring_view path);
 
-} // namespace tarvik::app
+} // namespace tarvik

@@ -1,8 +1,8 @@
-#include "app/maker_server.h"
+#include "common/maker_server.h"
 
 #include <cstdlib>
 
-namespace tarvik::app {
+namespace tarvik {
 
 std::wstring MakerServer() {
     std::wstring server(kDefaultMakerServer);
@@ -17,4 +17,4 @@ std::wstring MakerServer() {
 
 std::wstring MakerUrl(std::wstring_view path) { return MakerServer() + std::wstring(path); }
 
-} // namespace tarvik::app
+} // namespace tarvik

@@ -1,0 +1,131 @@
+#include "common/win/services.h"
+
+#include <memory>
+
+namespace tarvik {
+namespace {
+
+// The first enumeration asks for this much (room for 4097 fixed entries); the rest follow from the
+// resume point, so a machine with more services still lists them all.
+constexpr DWORD kEnumBufferBytes = 147492;
+// Service key and display names are at most 256 characters.
+constexpr DWORD kServiceNameChars = 256;
+
+const wchar_t* MachineOf(const std::wstring& machine) { return machine.empty() ? nullptr : machine.c_str(); }
+
+std::wstring TextOf(const wchar_t* text) { return text != nullptr ? text : L""; }
+
+} // namespace
+
+std::optional<ServiceProgress> Service::QueryStatus() const {
+    SERVICE_STATUS status{};
+    if (!handle_ || !QueryServiceStatus(handle_.Get(), &status))
+        return std::nullopt;
+    return ServiceProgress{status.dwCurrentState, status.dwCheckPoint, status.dwWaitHint};
+}
+
+std::optional<ServiceConfig> Service::QueryConfig() const {
+    if (!handle_)
+        return std::nullopt;
+    DWORD needed = 0;
+    QueryServiceConfigW(handle_.Get(), nullptr, 0, &needed);
+    if (needed == 0)
+        return std::nullopt;
+    auto buffer = std::make_unique<BYTE[]>(needed);
+    auto* config = reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.get());
+    if (!QueryServiceConfigW(handle_.Get(), config, needed, &needed))
+        return std::nullopt;
+    return ServiceConfig{config->dwServiceType, config->dwStartType, config->dwErrorControl,
+                         TextOf(config->lpBinaryPathName), TextOf(config->lpDisplayName)};
+}
+
+bool Service::SetStartType(DWORD startType) {
+    return handle_ && ChangeServiceConfigW(handle_.Get(), SERVICE_NO_CHANGE, startType, SERVICE_NO_CHANGE, nullptr,
+                                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) != FALSE;
+}
+
+bool Service::Start() {
+    return handle_ && StartServiceW(handle_.Get(), 0, nullptr) && WaitFor(kStateCodeRunning);
+}
+
+bool Service::Stop() {
+    SERVICE_STATUS status{};
+    return handle_ && ControlService(handle_.Get(), SERVICE_CONTROL_STOP, &status) && WaitFor(kStateCodeStopped);
+}
+
+bool Service::Delete() { return handle_ && DeleteService(handle_.Get()) != FALSE; }
+
+bool Service::WaitFor(std::uint32_t target) const {
+    const auto first = QueryStatus();
+    if (!first)
+        return false;
+    return WaitForServiceState(
+        target, *first, [this] { return QueryStatus(); }, [](std::uint32_t milliseconds) { Sleep(milliseconds); });
+}
+
+ServiceManager ServiceManager::Connect(DWORD access, const std::wstring& machine) {
+    return ServiceManager(OpenSCManagerW(MachineOf(machine), nullptr, access));
+}
+
+Service ServiceManager::Open(const std::wstring& name, DWORD access) const {
+    if (!handle_)
+        return Service();
+    return Service(OpenServiceW(handle_.Get(), name.c_str(), access));
+}
+
+Service ServiceManager::Create(const std::wstring& name, const ServiceConfig& config, DWORD access) const {
+    if (!handle_)
+        return Service();
+    const wchar_t* displayName = config.displayName.empty() ? name.c_str() : config.displayName.c_str();
+    return Service(CreateServiceW(handle_.Get(), name.c_str(), displayName, access, config.serviceType,
+                                  config.startType, config.errorControl, config.binaryPath.c_str(), nullptr, nullptr,
+                                  nullptr, nullptr, nullptr));
+}
+
+std::vector<ServiceListing> ServiceManager::List(DWORD serviceType, DWORD serviceState) const {
+    std::vector<ServiceListing> services;
+    if (!handle_)
+        return services;
+    std::vector<BYTE> buffer(kEnumBufferBytes);
+    DWORD resume = 0;
+    for (;;) {
+        DWORD needed = 0, returned = 0;
+        const BOOL ok = EnumServicesStatusW(handle_.Get(), serviceType, serviceState,
+                                            reinterpret_cast<ENUM_SERVICE_STATUSW*>(buffer.data()),
+                                            static_cast<DWORD>(buffer.size()), &needed, &returned, &resume);
+        const DWORD error = ok ? ERROR_SUCCESS : GetLastError();
+        if (!ok && error != ERROR_MORE_DATA)
+            break;
+        const auto* entries = reinterpret_cast<const ENUM_SERVICE_STATUSW*>(buffer.data());
+        for (DWORD i = 0; i < returned; ++i)
+            services.push_back({TextOf(entries[i].lpServiceName), TextOf(entries[i].lpDisplayName),
+                                entries[i].ServiceStatus.dwCurrentState});
+        if (ok)
+            break;
+        // Nothing fitted: one entry is larger than the buffer, so make room for it.
+        if (returned == 0) {
+            if (needed <= buffer.size())
+                break;
+            buffer.resize(needed);
+        }
+    }
+    return services;
+}
+
+std::wstring ServiceManager::KeyNameOf(const std::wstring& displayName) const {
+    wchar_t name[kServiceNameChars + 1] = {};
+    DWORD length = kServiceNameChars + 1;
+    if (!handle_ || !GetServiceKeyNameW(handle_.Get(), displayName.c_str(), name, &length))
+        return {};
+    return name;
+}
+
+std::wstring ServiceManager::DisplayNameOf(const std::wstring& keyName) const {
+    wchar_t name[kServiceNameChars + 1] = {};
+    DWORD length = kServiceNameChars + 1;
+    if (!handle_ || !GetServiceDisplayNameW(handle_.Get(), keyName.c_str(), name, &length))
+        return {};
+    return name;
+}
+
+} // namespace tarvik
