@@ -113,19 +113,19 @@ std::vector<ServiceListing> ServiceManager::List(DWORD serviceType, DWORD servic
 }
 
 std::wstring ServiceManager::KeyNameOf(const std::wstring& displayName) const {
-    wchar_t name[kServiceNameChars + 1] = {};
-    DWORD length = kServiceNameChars + 1;
-    if (!handle_ || !GetServiceKeyNameW(handle_.Get(), displayName.c_str(), name, &length))
-        return {};
-    return name;
+    return NameLookup(&GetServiceKeyNameW, displayName);
 }
 
 std::wstring ServiceManager::DisplayNameOf(const std::wstring& keyName) const {
-    wchar_t name[kServiceNameChars + 1] = {};
+    return NameLookup(&GetServiceDisplayNameW, keyName);
+}
+
+std::wstring ServiceManager::NameLookup(NameFunction lookup, const std::wstring& name) const {
+    wchar_t found[kServiceNameChars + 1] = {};
     DWORD length = kServiceNameChars + 1;
-    if (!handle_ || !GetServiceDisplayNameW(handle_.Get(), keyName.c_str(), name, &length))
+    if (!handle_ || !lookup(handle_.Get(), name.c_str(), found, &length))
         return {};
-    return name;
+    return found;
 }
 
 } // namespace tarvik

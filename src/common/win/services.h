@@ -92,7 +92,11 @@ public:
     std::wstring DisplayNameOf(const std::wstring& keyName) const;
 
 private:
+    // GetServiceKeyNameW or GetServiceDisplayNameW.
+    using NameFunction = BOOL(WINAPI*)(SC_HANDLE, LPCWSTR, LPWSTR, LPDWORD);
+
     explicit ServiceManager(SC_HANDLE handle) : handle_(handle) {}
+    std::wstring NameLookup(NameFunction lookup, const std::wstring& name) const;
 
     ServiceHandle handle_;
 };
