@@ -3,6 +3,9 @@
 #include "common/ascii_text.h"
 #include "common/win/handle.h"
 
+// The psapi.dll entry points, which Windows XP has: with the Windows 7 API level the header would name
+// their kernel32 copies ("K32..."), which XP lacks, and the program would not load there.
+#define PSAPI_VERSION 1
 #include <psapi.h>
 #include <tlhelp32.h>
 
