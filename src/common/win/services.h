@@ -49,7 +49,9 @@ public:
     // SERVICE_CHANGE_CONFIG: the start type only, everything else as it is.
     bool SetStartType(DWORD startType);
     // SERVICE_START | SERVICE_QUERY_STATUS: starts the service and waits until it runs, as long as it makes
-    // progress (WaitForServiceState). False when it cannot be started or does not reach running.
+    // progress (WaitForServiceState). False when it cannot be started or does not reach running. Start and
+    // Stop block the calling thread for as long as the wait lasts (up to kServiceStallLimitMs without
+    // progress): long work for a worker, not the GUI thread.
     bool Start();
     // SERVICE_STOP | SERVICE_QUERY_STATUS: asks the service to stop and waits the same way until it has
     // stopped. False when it is not running, refuses, or does not reach stopped.
