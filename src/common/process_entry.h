@@ -10,6 +10,7 @@ namespace tarvik {
 struct ModuleEntry {
     std::wstring name; // file name only
     std::uint32_t moduleId = 0;
+    std::wstring path = {}; // the full file name
 };
 
 struct ProcessEntry {

@@ -66,6 +66,7 @@ TEST(SnapshotProcesses, ListsNameAndParentAndModulesOnlyWhenAsked) {
     ASSERT_NE(entry, nullptr);
     ASSERT_FALSE(entry->modules.empty());
     EXPECT_EQ(AsciiUpper(entry->modules.front().name), AsciiUpper(name)) << "the executable comes first";
+    EXPECT_EQ(AsciiUpper(entry->modules.front().path), AsciiUpper(sleeper.Path()));
     const bool hasKernel = std::any_of(entry->modules.begin(), entry->modules.end(), [](const ModuleEntry& module) {
         return AsciiUpper(module.name) == L"KERNEL32.DLL";
     });

@@ -14,6 +14,11 @@ namespace {
 
 constexpr std::int64_t kBytesPerKilobyte = 1024;
 constexpr wchar_t kUnknownPath[] = L"unknown";
+// A 64-bit build also lists the modules of 32-bit processes.
+constexpr DWORD kModuleSnapshotKinds =
+    sizeof(void*) == 8 ? (TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32) : TH32CS_SNAPMODULE;
+// The system may refuse a module snapshot while the process is still loading; it asks for another try.
+constexpr int kModuleSnapshotTries = 3;
 
 // Calls `each` with every entry of one process snapshot, in snapshot order.
 template <typename Each>
@@ -50,13 +55,18 @@ std::vector<ProcessEntry> SnapshotProcessesWithModules() { return Snapshot(true)
 
 std::vector<ModuleEntry> SnapshotModules(DWORD pid) {
     std::vector<ModuleEntry> modules;
-    const KernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid));
+    KernelHandle snapshot;
+    for (int attempt = 0; attempt < kModuleSnapshotTries && !snapshot; ++attempt) {
+        snapshot.Reset(CreateToolhelp32Snapshot(kModuleSnapshotKinds, pid));
+        if (!snapshot && GetLastError() != ERROR_BAD_LENGTH)
+            break;
+    }
     if (!snapshot)
         return modules;
     MODULEENTRY32W entry{};
     entry.dwSize = sizeof(entry);
     for (BOOL more = Module32FirstW(snapshot.Get(), &entry); more; more = Module32NextW(snapshot.Get(), &entry))
-        modules.push_back({entry.szModule, entry.th32ModuleID});
+        modules.push_back({entry.szModule, entry.th32ModuleID, entry.szExePath});
     return modules;
 }
 

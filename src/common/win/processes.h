@@ -21,7 +21,8 @@ std::vector<ProcessEntry> SnapshotProcesses();
 // process: far dearer, for the scans that look for a loaded library.
 std::vector<ProcessEntry> SnapshotProcessesWithModules();
 
-// The modules of one process, its executable first; empty when they cannot be read.
+// The modules of one process, its executable first; empty when they cannot be read. A 64-bit build lists
+// the modules of 32-bit processes too.
 std::vector<ModuleEntry> SnapshotModules(DWORD pid);
 
 // The executable name of the process in a fresh snapshot; empty when there is none.

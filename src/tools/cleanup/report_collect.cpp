@@ -1,0 +1,51 @@
+#include "tools/cleanup/report_collect.h"
+
+#include "common/win/processes.h"
+#include "tools/system/run_class.h"
+#include "tools/system/svc_class.h"
+
+#include <windows.h>
+
+namespace tarvik::cleanup {
+
+std::vector<ReportProcess> CollectProcesses() {
+    std::vector<ReportProcess> processes;
+    for (const ProcessEntry& entry : SnapshotProcessesWithModules()) {
+        std::vector<std::wstring> paths;
+        for (const ModuleEntry& module : entry.modules)
+            paths.push_back(module.path);
+        processes.push_back({entry.name, std::move(paths)});
+    }
+    return processes;
+}
+
+ReportRecords CollectReportRecords(std::vector<ReportRow> rows) {
+    ReportRecords records;
+    records.rows = std::move(rows);
+    // Each collector lives only as long as its section needs it.
+    {
+        const system::TRunClass runs;
+        for (const auto& item : runs.rst)
+            records.startup.push_back(*item);
+    }
+    records.processes = CollectProcesses();
+    {
+        const system::TSvcClass services;
+        for (const auto& service : services.svclst)
+            records.services.push_back(*service);
+    }
+    return records;
+}
+
+std::wstring ReportPath() {
+    const DWORD size = GetCurrentDirectoryW(0, nullptr);
+    std::wstring directory(size, L'\0');
+    const DWORD length = GetCurrentDirectoryW(size, directory.data());
+    directory.resize(length < size ? length : 0);
+    // A drive root already ends in a backslash ("C:\"); no second one.
+    if (directory.empty() || directory.back() != L'\\')
+        directory += L'\\';
+    return directory + std::wstring(kReportFileName);
+}
+
+} // namespace tarvik::cleanup
