@@ -1,36 +1,22 @@
 // qqwry build / lookup / dump: IP location databases from and to the text form the reader extracts.
 #include "cli/command.h"
+#include "cli/console_text.h"
 
 #include "common/ansi.h"
 #include "common/file_io.h"
-#include "common/utf8.h"
 #include "tools/network/TQQWry.h"
 #include "tools/network/qqwry_builder.h"
 
-#include <cstdio>
 #include <iostream>
 #include <string>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 #endif
 
 namespace tarvik::cli {
 namespace {
-
-// Text for a person: the console's wide output on Windows, UTF-8 elsewhere.
-void PrintText(const std::wstring& text) {
-#ifdef _WIN32
-    DWORD written = 0;
-    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (WriteConsoleW(out, text.c_str(), static_cast<DWORD>(text.size()), &written, nullptr))
-        return;
-#endif
-    const std::string utf8 = WideToUtf8(text);
-    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-}
 
 int Build(std::span<const std::string> args) {
     const Bytes text = ReadFileBytes(PathFromUtf8(args[0]));

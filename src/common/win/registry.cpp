@@ -1,5 +1,6 @@
 #include "common/win/registry.h"
 
+#include <iterator>
 #include <vector>
 
 namespace tarvik {
@@ -62,6 +63,24 @@ bool RegKey::WriteString(const std::wstring& name, const std::wstring& value) {
     const DWORD bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
     return key_ != nullptr && RegSetValueExW(key_, name.c_str(), 0, REG_SZ,
                                              reinterpret_cast<const BYTE*>(value.c_str()), bytes) == ERROR_SUCCESS;
+}
+
+std::vector<std::wstring> RegKey::SubkeyNames() const {
+    std::vector<std::wstring> names;
+    if (key_ == nullptr)
+        return names;
+    // A key name has at most 255 characters.
+    wchar_t name[256];
+    for (DWORD index = 0;; ++index) {
+        DWORD length = static_cast<DWORD>(std::size(name));
+        const LONG status = RegEnumKeyExW(key_, index, name, &length, nullptr, nullptr, nullptr, nullptr);
+        if (status == ERROR_MORE_DATA)
+            continue; // longer than any key name can be: not one to look at
+        if (status != ERROR_SUCCESS)
+            break;
+        names.emplace_back(name, length);
+    }
+    return names;
 }
 
 bool RegKey::DeleteValue(const std::wstring& name) {

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarvik {
 
@@ -30,6 +31,8 @@ public:
     // REG_SZ, and REG_EXPAND_SZ read as the stored text; nullopt for a missing value or another type.
     std::optional<std::wstring> ReadString(const std::wstring& name) const;
     bool WriteString(const std::wstring& name, const std::wstring& value);
+    // The names of the direct subkeys in enumeration order (the key needs KEY_ENUMERATE_SUB_KEYS).
+    std::vector<std::wstring> SubkeyNames() const;
     bool DeleteValue(const std::wstring& name);
     void Close();
 
