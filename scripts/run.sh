@@ -12,7 +12,7 @@ source scripts/env.sh
 source scripts/display.sh
 bash scripts/wine-prefix.sh
 # The shipped data files beside tarvik.exe (packed by tarvik-data.exe under the prefix).
-cmake --build --preset windows-x64 --target plugscan_data
+cmake --build --preset windows-x64 --target plugscan_data msfix_data
 
 exe="$root/build/windows-x64/src/app/tarvik.exe"
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then

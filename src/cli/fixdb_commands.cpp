@@ -26,7 +26,8 @@ std::string SourceOf(const std::string& catalogue) {
 
 int Unpack(std::span<const std::string> args) {
     const std::string source = SourceOf(args[0]);
-    WriteFileBytes(PathFromUtf8(args[1]), std::span(reinterpret_cast<const std::uint8_t*>(source.data()), source.size()));
+    WriteFileBytes(PathFromUtf8(args[1]),
+                   std::span(reinterpret_cast<const std::uint8_t*>(source.data()), source.size()));
     return 0;
 }
 

@@ -95,5 +95,7 @@ int wmain(int argc, wchar_t** argv) {
     return tarvik::cli::Run(args);
 }
 #else
-int main(int argc, char** argv) { return tarvik::cli::Run(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) {
+    return tarvik::cli::Run(std::vector<std::string>(argv + 1, argv + argc));
+}
 #endif

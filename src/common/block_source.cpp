@@ -77,9 +77,13 @@ std::int32_t SourceNumber(const SourceField& field) {
     return result;
 }
 
-std::string SourceAnsi(const SourceField& field) { return WideToAnsi(Utf8ToWide(field.value)); }
+std::string SourceAnsi(const SourceField& field) {
+    return WideToAnsi(Utf8ToWide(field.value));
+}
 
-void SourceWriter::Block(std::string_view kind) { text_ += "\n[" + std::string(kind) + "]\n"; }
+void SourceWriter::Block(std::string_view kind) {
+    text_ += "\n[" + std::string(kind) + "]\n";
+}
 
 void SourceWriter::Field(std::string_view name, std::int32_t number) {
     text_ += std::string(name) + " = " + std::to_string(number) + "\n";

@@ -42,4 +42,13 @@ void WritePrefixedText(std::span<std::uint8_t> record, std::size_t at, std::size
     std::memcpy(record.data() + at + 1, text.data(), text.size());
 }
 
+Bytes JoinSections(std::initializer_list<Bytes> packed) {
+    Bytes file;
+    for (const auto& section : packed)
+        AppendInt32(file, static_cast<std::int32_t>(section.size()));
+    for (const auto& section : packed)
+        file.insert(file.end(), section.begin(), section.end());
+    return file;
+}
+
 } // namespace tarvik

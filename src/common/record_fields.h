@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -40,5 +41,19 @@ auto DecodeFixedRecords(std::span<const std::uint8_t> plain, std::size_t size, D
         records.push_back(decode(plain.subspan(at, size)));
     return records;
 }
+
+// The records encoded one after another: an unpacked section.
+template <typename Record, typename Encode>
+Bytes EncodeFixedRecords(const std::vector<Record>& records, Encode encode) {
+    Bytes plain;
+    for (const auto& record : records) {
+        const auto bytes = encode(record);
+        plain.insert(plain.end(), bytes.begin(), bytes.end());
+    }
+    return plain;
+}
+
+// The layout of the data files: each packed section's 32-bit length, then the sections in that order.
+Bytes JoinSections(std::initializer_list<Bytes> packed);
 
 } // namespace tarvik

@@ -26,12 +26,23 @@ TEST(RegKey, WritesReadsAndDeletesValues) {
     ASSERT_TRUE(key);
     EXPECT_EQ(key.ReadString(L"name"), L"值 value");
     EXPECT_EQ(key.ReadString(L"expand"), L"%SystemRoot%\\x.exe"); // read as stored, not expanded
-    EXPECT_EQ(key.ReadString(L"number"), std::nullopt);          // not text
+    EXPECT_EQ(key.ReadString(L"number"), std::nullopt);           // not text
     EXPECT_EQ(key.ReadString(L"missing"), std::nullopt);
     EXPECT_TRUE(key.DeleteValue(L"name"));
     EXPECT_FALSE(key.ValueExists(L"name"));
     EXPECT_FALSE(key.DeleteValue(L"name"));
     key.Close();
+    RegDeleteTreeW(HKEY_CURRENT_USER, kTestKey);
+}
+
+TEST(RegKey, ListsTheDirectSubkeysInOrder) {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kTestKey);
+    for (const wchar_t* name : {L"b", L"a\\deeper", L"补丁", L"c"})
+        RegKey::Create(HKEY_CURRENT_USER, std::wstring(kTestKey) + L"\\" + name);
+    const RegKey key = RegKey::Open(HKEY_CURRENT_USER, kTestKey);
+    EXPECT_EQ(key.SubkeyNames(), (std::vector<std::wstring>{L"a", L"b", L"c", L"补丁"}));
+    EXPECT_TRUE(RegKey::Open(HKEY_CURRENT_USER, std::wstring(kTestKey) + L"\\b").SubkeyNames().empty());
+    EXPECT_TRUE(RegKey().SubkeyNames().empty());
     RegDeleteTreeW(HKEY_CURRENT_USER, kTestKey);
 }
 

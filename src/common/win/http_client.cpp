@@ -27,7 +27,9 @@ bool IsHttpAddress(const std::wstring& url) {
            parts.dwHostNameLength > 0;
 }
 
-bool Stopped(const std::atomic<bool>* stop) { return stop != nullptr && stop->load(); }
+bool Stopped(const std::atomic<bool>* stop) {
+    return stop != nullptr && stop->load();
+}
 
 // The Content-Length header, read as text so that sizes beyond 4 GB come through; 0 when there is none
 // or it is no number.
@@ -64,11 +66,12 @@ HttpResult HttpGet(const std::wstring& url, const HttpSink& sink, const HttpProg
         return result;
     }
     DWORD timeout = kHttpTimeoutMs;
-    for (const DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT})
+    for (const DWORD option :
+         {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT})
         InternetSetOptionW(session.get(), option, &timeout, sizeof(timeout));
 
-    const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE |
-                        INTERNET_FLAG_NO_UI;
+    const DWORD flags =
+        INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE | INTERNET_FLAG_NO_UI;
     const InternetHandle request(InternetOpenUrlW(session.get(), url.c_str(), nullptr, 0, flags, 0));
     if (!request) {
         result.systemError = GetLastError();
@@ -76,7 +79,8 @@ HttpResult HttpGet(const std::wstring& url, const HttpSink& sink, const HttpProg
     }
     DWORD status = 0;
     DWORD statusSize = sizeof(status);
-    if (!HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &statusSize, nullptr)) {
+    if (!HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &statusSize,
+                        nullptr)) {
         result.systemError = GetLastError();
         return result;
     }
@@ -111,8 +115,8 @@ HttpResult HttpGet(const std::wstring& url, const HttpSink& sink, const HttpProg
         if (progress)
             progress(result.received, result.announced);
     }
-    result.outcome = result.announced > 0 && result.received < result.announced ? HttpOutcome::Incomplete
-                                                                                : HttpOutcome::Complete;
+    result.outcome =
+        result.announced > 0 && result.received < result.announced ? HttpOutcome::Incomplete : HttpOutcome::Complete;
     return result;
 }
 

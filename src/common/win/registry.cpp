@@ -36,8 +36,8 @@ RegKey RegKey::Open(HKEY root, const std::wstring& path, REGSAM access) {
 
 RegKey RegKey::Create(HKEY root, const std::wstring& path, REGSAM access) {
     HKEY key = nullptr;
-    if (root == nullptr || RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, access, nullptr, &key, nullptr) !=
-                               ERROR_SUCCESS)
+    if (root == nullptr ||
+        RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, access, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return RegKey();
     return RegKey(key);
 }

@@ -31,23 +31,17 @@ constexpr std::size_t kSubFixsize = 24;
 constexpr std::size_t kSubDownurl = 40;
 static_assert(kSubDownurl + kDownurlSize == kFixSubSize);
 
-[[noreturn]] void ThrowDamaged(const std::wstring& why) { throw TarvikError(L"补丁库文件已损坏: " + why); }
+[[noreturn]] void ThrowDamaged(const std::wstring& why) {
+    throw TarvikError(L"补丁库文件已损坏: " + why);
+}
 
-const wchar_t* SectionName(FixSection which) { return which == FixSection::Heads ? L"头记录段" : L"子记录段"; }
+const wchar_t* SectionName(FixSection which) {
+    return which == FixSection::Heads ? L"头记录段" : L"子记录段";
+}
 
 void CheckSize(std::span<const std::uint8_t> record, std::size_t size) {
     if (record.size() != size)
         throw TarvikError(L"补丁库记录长度不对");
-}
-
-template <typename Record, typename Encode>
-Bytes EncodeRecords(const std::vector<Record>& records, Encode encode) {
-    Bytes plain;
-    for (const auto& record : records) {
-        const Bytes bytes = encode(record);
-        plain.insert(plain.end(), bytes.begin(), bytes.end());
-    }
-    return plain;
 }
 
 } // namespace
@@ -155,14 +149,8 @@ FixCatalogueRaw UnpackFixCatalogue(std::span<const std::uint8_t> file) {
 }
 
 Bytes PackFixCatalogue(const FixCatalogueRaw& records) {
-    const Bytes heads = PackSection(EncodeRecords(records.heads, EncodeFixHead));
-    const Bytes subs = PackSection(EncodeRecords(records.subs, EncodeFixSub));
-    Bytes file;
-    AppendInt32(file, static_cast<std::int32_t>(heads.size()));
-    AppendInt32(file, static_cast<std::int32_t>(subs.size()));
-    file.insert(file.end(), heads.begin(), heads.end());
-    file.insert(file.end(), subs.begin(), subs.end());
-    return file;
+    return JoinSections({PackSection(EncodeFixedRecords(records.heads, EncodeFixHead)),
+                         PackSection(EncodeFixedRecords(records.subs, EncodeFixSub))});
 }
 
 } // namespace tarvik::patches

@@ -14,7 +14,8 @@ constexpr DWORD kTerminateWaitMs = 10'000;
 // The shell may use COM for the file's association: the thread needs an apartment while it asks.
 class ComApartment {
 public:
-    ComApartment() : initialized_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
+    ComApartment()
+        : initialized_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
     ~ComApartment() {
         if (initialized_)
             CoUninitialize();

@@ -27,6 +27,7 @@ struct InstallResult {
 // Starts `AppName` through the shell's default verb with `Params`, `owner` as the owner window and a
 // normally shown window, and waits for it for at most `limit`. `stop` may be null. Shows no message.
 InstallResult InstallFix(const std::wstring& AppName, const std::wstring& Params, HWND owner,
-                         std::chrono::milliseconds limit = kInstallerTimeLimit, const std::atomic<bool>* stop = nullptr);
+                         std::chrono::milliseconds limit = kInstallerTimeLimit,
+                         const std::atomic<bool>* stop = nullptr);
 
 } // namespace tarvik::patches

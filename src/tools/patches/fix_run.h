@@ -18,8 +18,8 @@
 namespace tarvik::patches {
 
 struct FixRunOptions {
-    std::wstring fixsDir;  // where installers are saved: the program's directory + "fixs"
-    HWND owner = nullptr;  // the application window, owner of the installers' windows
+    std::wstring fixsDir; // where installers are saved: the program's directory + "fixs"
+    HWND owner = nullptr; // the application window, owner of the installers' windows
     std::chrono::milliseconds installerTimeLimit = kInstallerTimeLimit;
 };
 

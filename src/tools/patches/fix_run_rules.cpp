@@ -66,7 +66,9 @@ std::string LevelBytes(std::wstring_view text) {
     return bytes;
 }
 
-std::wstring LevelText(std::wstring_view text) { return AnsiToWide(LevelBytes(text)); }
+std::wstring LevelText(std::wstring_view text) {
+    return AnsiToWide(LevelBytes(text));
+}
 
 std::optional<std::wstring> OneClickRowAfterFix(std::wstring_view current) {
     if (current == kOneClickBusy)

@@ -25,7 +25,9 @@ constexpr std::array<std::pair<std::int32_t, std::int32_t TSoftVer::*>, 13> kSof
     {40, &TSoftVer::IE},
 }};
 
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsDigit(wchar_t c) {
+    return c >= L'0' && c <= L'9';
+}
 
 // `needle` occurs in `text` at a place where no digit follows it.
 bool OccursWithoutFurtherDigit(std::wstring_view text, std::wstring_view needle) {
@@ -69,7 +71,9 @@ bool FixCatalogue::Checkpfs(const TFixSub& pfs) const {
     return level == nullptr || *level == pfs.softver;
 }
 
-void FixCatalogue::BuidHdrs(std::span<const std::uint8_t> plain) { fhs_ = DecodeHeadSection(plain); }
+void FixCatalogue::BuidHdrs(std::span<const std::uint8_t> plain) {
+    fhs_ = DecodeHeadSection(plain);
+}
 
 void FixCatalogue::BuildSubs(std::span<const std::uint8_t> plain) {
     fsubs_.clear();

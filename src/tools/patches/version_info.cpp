@@ -82,7 +82,8 @@ void DetectMediaPlayer(VersionSystem& system, PSoftVer soft) {
 
 void DetectOutlookExpress(VersionSystem& system, PSoftVer soft) {
     // The Office table, not the major-times-ten rule: every Outlook Express below 8.0 gives 0.
-    if (const auto version = system.ReadMachineString(L"SOFTWARE\\Microsoft\\Outlook Express\\Version Info", L"current"))
+    if (const auto version =
+            system.ReadMachineString(L"SOFTWARE\\Microsoft\\Outlook Express\\Version Info", L"current"))
         soft->Outlook = GetOfficeLevel(SplitVersion(*version, L'.'));
 }
 

@@ -64,7 +64,9 @@ std::int32_t PartNumber(std::wstring_view part) {
 }
 
 // The second character of the service pack text marks the later editions of Windows 95 and 98.
-bool SecondCharacterIs(const std::wstring& text, wchar_t c) { return text.size() >= 2 && text[1] == c; }
+bool SecondCharacterIs(const std::wstring& text, wchar_t c) {
+    return text.size() >= 2 && text[1] == c;
+}
 
 } // namespace
 
@@ -137,10 +139,16 @@ std::int32_t CompareVersion(const VersionQuad& a, const VersionQuad& b) {
     return 0;
 }
 
-std::int32_t GetOfficeLevel(const VersionQuad& v) { return FirstAbove(kOfficeLevels, v).value_or(0); }
+std::int32_t GetOfficeLevel(const VersionQuad& v) {
+    return FirstAbove(kOfficeLevels, v).value_or(0);
+}
 
-std::optional<std::int32_t> MsiLevel(const VersionQuad& v) { return FirstAbove(kMsiLevels, v); }
+std::optional<std::int32_t> MsiLevel(const VersionQuad& v) {
+    return FirstAbove(kMsiLevels, v);
+}
 
-std::int32_t MajorLevel(const VersionQuad& v) { return Clamp32(static_cast<std::int64_t>(v.major) * 10); }
+std::int32_t MajorLevel(const VersionQuad& v) {
+    return Clamp32(static_cast<std::int64_t>(v.major) * 10);
+}
 
 } // namespace tarvik::patches

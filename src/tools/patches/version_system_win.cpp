@@ -22,9 +22,10 @@ bool IsWin64() {
         return true;
     using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, PBOOL);
     HMODULE kernel = GetModuleHandleW(L"kernel32");
-    const auto isWow64Process = kernel == nullptr ? nullptr
-                                                  : reinterpret_cast<IsWow64ProcessFn>(reinterpret_cast<void*>(
-                                                        GetProcAddress(kernel, "IsWow64Process")));
+    const auto isWow64Process =
+        kernel == nullptr
+            ? nullptr
+            : reinterpret_cast<IsWow64ProcessFn>(reinterpret_cast<void*>(GetProcAddress(kernel, "IsWow64Process")));
     BOOL wow64 = FALSE;
     return isWow64Process != nullptr && isWow64Process(GetCurrentProcess(), &wow64) && wow64;
 }
@@ -92,6 +93,8 @@ std::optional<VersionQuad> WinVersionSystem::FileVersion(const std::wstring& pat
     return version;
 }
 
-std::wstring WinVersionSystem::SystemDir() { return tarvik::SystemDir(); }
+std::wstring WinVersionSystem::SystemDir() {
+    return tarvik::SystemDir();
+}
 
 } // namespace tarvik::patches

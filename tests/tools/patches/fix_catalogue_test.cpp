@@ -34,14 +34,7 @@ FixCatalogueRaw Sample() {
 
 // A file of the catalogue's layout from raw, unpacked section bytes.
 Bytes FileOf(const Bytes& plainHeads, const Bytes& plainSubs) {
-    const Bytes heads = PackSection(plainHeads);
-    const Bytes subs = PackSection(plainSubs);
-    Bytes file;
-    AppendInt32(file, static_cast<std::int32_t>(heads.size()));
-    AppendInt32(file, static_cast<std::int32_t>(subs.size()));
-    file.insert(file.end(), heads.begin(), heads.end());
-    file.insert(file.end(), subs.begin(), subs.end());
-    return file;
+    return JoinSections({PackSection(plainHeads), PackSection(plainSubs)});
 }
 
 std::wstring DamageMessage(const Bytes& file) {

@@ -17,9 +17,9 @@ TEST(InstallerFileName, TakesOnlyAPlainNameFromTheAddressPath) {
         {L"http://127.0.0.1/a%20b.exe", L"a%20b.exe"}, // taken as written
         {L"http://127.0.0.1/a b.exe", L"a b.exe"},
         {L"", std::nullopt},
-        {L"fix.exe", std::nullopt},                  // no address at all
-        {L"http://127.0.0.1", std::nullopt},         // no path
-        {L"http://127.0.0.1/", std::nullopt},        // empty name
+        {L"fix.exe", std::nullopt},           // no address at all
+        {L"http://127.0.0.1", std::nullopt},  // no path
+        {L"http://127.0.0.1/", std::nullopt}, // empty name
         {L"http://127.0.0.1/dir/", std::nullopt},
         {L"http://127.0.0.1/.", std::nullopt},
         {L"http://127.0.0.1/..", std::nullopt},

@@ -1,5 +1,7 @@
 #include "tools/patches/fix_scan.h"
 
+#include "common/record_fields.h"
+
 #include "common/ansi.h"
 #include "common/datafile.h"
 #include "common/file_io.h"
@@ -16,7 +18,9 @@ namespace tarvik::patches {
 namespace {
 
 // Windows 7 x64 SP1 with IE 8, Media Player 12 and Windows Installer 4.5.
-TVers Win7x64() { return {2009, 64, 1}; }
+TVers Win7x64() {
+    return {2009, 64, 1};
+}
 TSoftVer Products() {
     TSoftVer soft;
     soft.IE = 80;
@@ -47,20 +51,11 @@ TFixHead Head(std::int32_t id, std::string kbid) {
     return head;
 }
 
-Bytes Section(const auto& records, auto encode) {
-    Bytes plain;
-    for (const auto& record : records) {
-        const Bytes bytes = encode(record);
-        plain.insert(plain.end(), bytes.begin(), bytes.end());
-    }
-    return plain;
-}
-
 FixCatalogue Load(const std::vector<TFixHead>& heads, const std::vector<TFixSub>& subs, TVers vers = Win7x64(),
                   TSoftVer soft = Products()) {
     FixCatalogue catalogue(vers, soft);
-    catalogue.BuidHdrs(Section(heads, EncodeFixHead));
-    catalogue.BuildSubs(Section(subs, EncodeFixSub));
+    catalogue.BuidHdrs(EncodeFixedRecords(heads, EncodeFixHead));
+    catalogue.BuildSubs(EncodeFixedRecords(subs, EncodeFixSub));
     catalogue.fixHeaders();
     return catalogue;
 }
@@ -105,8 +100,8 @@ TEST(Checkpfs, SoftFieldNamesEveryListedProduct) {
     soft.Office = 1, soft.Word = 2, soft.Excel = 3, soft.PowerPoint = 4, soft.Acess = 5, soft.Visio = 6;
     soft.OneNote = 7, soft.FrontPage = 8, soft.Publisher = 9, soft.Outlook = 10, soft.Media = 11, soft.MSI = 12;
     soft.IE = 13;
-    const std::pair<std::int32_t, std::int32_t> table[] = {{10, 1}, {11, 2}, {12, 3}, {13, 4}, {14, 5},
-                                                           {15, 6}, {16, 7}, {17, 8}, {18, 9}, {19, 10},
+    const std::pair<std::int32_t, std::int32_t> table[] = {{10, 1},  {11, 2},  {12, 3}, {13, 4}, {14, 5},
+                                                           {15, 6},  {16, 7},  {17, 8}, {18, 9}, {19, 10},
                                                            {20, 11}, {30, 12}, {40, 13}};
     for (const auto& [selector, value] : table) {
         ASSERT_NE(SoftField(soft, selector), nullptr) << selector;
@@ -141,9 +136,9 @@ TEST(FixCatalogueLoad, NothingMatchingLeavesBothListsEmpty) {
 }
 
 TEST(FixScan, ListsOneUncheckedRowPerMissingDownloadInOrder) {
-    const FixCatalogue catalogue = Load({Head(1, "KB958644"), Head(2, "KB2286198"), Head(5, "")},
-                                        {Sub(2, Win7x64()), Sub(1, Win7x64()), Sub(4, Win7x64()),
-                                         Sub(1, Win7x64(), 40, 80), Sub(5, Win7x64())});
+    const FixCatalogue catalogue =
+        Load({Head(1, "KB958644"), Head(2, "KB2286198"), Head(5, "")},
+             {Sub(2, Win7x64()), Sub(1, Win7x64()), Sub(4, Win7x64()), Sub(1, Win7x64(), 40, 80), Sub(5, Win7x64())});
     std::vector<std::size_t> seen;
     const auto rows = catalogue.Scan(InstalledPatches({L"KB2286198"}), [&](std::size_t i) { seen.push_back(i); });
     // Download 4 has no header; an empty KB number never counts as installed.
@@ -183,8 +178,7 @@ TEST(InstalledPatches, FindsAKbNumberOnlyWhereNoFurtherDigitFollows) {
         {{L"KB958644"}, L"KB958644-V2", false}, // the installed name must hold the whole KB number
     };
     for (const auto& c : cases)
-        EXPECT_EQ(InstalledPatches(c.installed).Contains(c.kbid), c.found)
-            << std::string(c.kbid.begin(), c.kbid.end());
+        EXPECT_EQ(InstalledPatches(c.installed).Contains(c.kbid), c.found) << std::string(c.kbid.begin(), c.kbid.end());
 }
 
 TEST(FixScan, AnInstalledKbHidesEveryRowOfThatNumber) {
@@ -199,8 +193,9 @@ TEST(FixScan, AnInstalledKbHidesEveryRowOfThatNumber) {
 class HotFixLoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("tarvik-hotfix-load-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder_ =
+            std::filesystem::temp_directory_path() /
+            ("tarvik-hotfix-load-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }

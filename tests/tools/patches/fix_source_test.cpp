@@ -92,8 +92,8 @@ TEST(FixSource, NamesTheLineOfAnError) {
 }
 
 TEST(FixSource, TextsThatCannotBeOneLineAreRefusedWhenPrinted) {
-    for (const std::string& bad : {std::string(" lead"), std::string("trail "), std::string("two\nlines"),
-                                  std::string("\xFF\xFF")}) {
+    for (const std::string& bad :
+         {std::string(" lead"), std::string("trail "), std::string("two\nlines"), std::string("\xFF\xFF")}) {
         FixCatalogueRaw raw;
         raw.heads.emplace_back().title = bad;
         EXPECT_THROW(PrintFixSource(raw), TarvikError) << bad;

@@ -11,12 +11,12 @@ TEST(SplitVersion, ReadsDottedAndCommaTextsAndKeepsGoingPastBadParts) {
         VersionQuad expected;
     } cases[] = {
         {L"12.0.6425.1000", {12, 0, 6425, 1000}},
-        {L"6,0,2900,5512", {6, 0, 2900, 5512}},   // no dot: split at commas
+        {L"6,0,2900,5512", {6, 0, 2900, 5512}},    // no dot: split at commas
         {L"6, 0, 2900, 5512", {6, 0, 2900, 5512}}, // blanks around the parts
         {L"8.0", {8, 0, 0, 0}},
         {L"1.2.3.4.5.6", {1, 2, 3, 4}}, // parts after the fourth are ignored
         {L"", {0, 0, 0, 0}},
-        {L"..7", {0, 0, 7, 0}}, // empty parts leave 0
+        {L"..7", {0, 0, 7, 0}},                 // empty parts leave 0
         {L"11.0.x5721.5145", {11, 0, 0, 5145}}, // a part that is no number leaves 0, the rest is read
         {L"abc", {0, 0, 0, 0}},
         {L"9.11.9600.99999999999", {9, 11, 9600, 0}}, // does not fit 32 bits
@@ -42,34 +42,18 @@ TEST(GetOfficeLevel, TakesTheFirstThresholdStrictlyBelow) {
         std::int32_t level;
     } cases[] = {
         {{12, 0, 6400, 0}, 20071}, // equal to a threshold: the next row
-        {{12, 0, 6400, 1}, 20072},
-        {{12, 0, 6425, 1000}, 20072},
-        {{12, 0, 6200, 0}, 20070},
-        {{12, 0, 0, 1}, 20070},
-        {{12, 0, 0, 0}, 20033},
-        {{11, 0, 8173, 0}, 20033},
-        {{11, 0, 6568, 0}, 20032},
-        {{11, 0, 6255, 0}, 20031},
-        {{11, 0, 5614, 0}, 20030},
-        {{10, 0, 6626, 0}, 20023},
-        {{10, 0, 4330, 0}, 20022},
-        {{10, 0, 3506, 0}, 20021},
-        {{10, 0, 2627, 1}, 20020},
-        {{9, 0, 0, 6926}, 20003}, // Office 2000: the service pack is in the fourth number
-        {{9, 0, 0, 4527}, 20002},
-        {{9, 0, 0, 3821}, 20001},
-        {{9, 0, 0, 2720}, 20001},
-        {{9, 0, 0, 2200}, 20000},
-        {{9, 0, 0, 0}, 19970},
-        {{8, 0, 0, 1}, 19970},
-        {{8, 0, 0, 0}, 0},
-        {{7, 0, 0, 0}, 0},
+        {{12, 0, 6400, 1}, 20072}, {{12, 0, 6425, 1000}, 20072}, {{12, 0, 6200, 0}, 20070}, {{12, 0, 0, 1}, 20070},
+        {{12, 0, 0, 0}, 20033},    {{11, 0, 8173, 0}, 20033},    {{11, 0, 6568, 0}, 20032}, {{11, 0, 6255, 0}, 20031},
+        {{11, 0, 5614, 0}, 20030}, {{10, 0, 6626, 0}, 20023},    {{10, 0, 4330, 0}, 20022}, {{10, 0, 3506, 0}, 20021},
+        {{10, 0, 2627, 1}, 20020}, {{9, 0, 0, 6926}, 20003}, // Office 2000: the service pack is in the fourth number
+        {{9, 0, 0, 4527}, 20002},  {{9, 0, 0, 3821}, 20001},     {{9, 0, 0, 2720}, 20001},  {{9, 0, 0, 2200}, 20000},
+        {{9, 0, 0, 0}, 19970},     {{8, 0, 0, 1}, 19970},        {{8, 0, 0, 0}, 0},         {{7, 0, 0, 0}, 0},
         {{6, 0, 2900, 5512}, 0}, // Outlook Express 6
         {{0, 0, 0, 0}, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(GetOfficeLevel(c.version), c.level) << c.version.major << "." << c.version.minor << "."
-                                                      << c.version.release << "." << c.version.build;
+        EXPECT_EQ(GetOfficeLevel(c.version), c.level)
+            << c.version.major << "." << c.version.minor << "." << c.version.release << "." << c.version.build;
 }
 
 TEST(MsiLevel, NamesTheInstallerVersionOrLeavesTheField) {
