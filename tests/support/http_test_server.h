@@ -25,23 +25,31 @@ struct HttpTestResponse {
     // Further header lines, such as {"Location", "/elsewhere"}.
     std::vector<std::pair<std::string, std::string>> headers;
 
-    static HttpTestResponse Ok(std::string body) { return {200, std::move(body)}; }
-    static HttpTestResponse Status(int status, std::string body = "error") { return {status, std::move(body)}; }
+    static HttpTestResponse Ok(std::string body) { return Make(200, std::move(body)); }
+    static HttpTestResponse Status(int status, std::string body = "error") { return Make(status, std::move(body)); }
     static HttpTestResponse Redirect(const std::string& location, int status = 302) {
-        HttpTestResponse response{status, "moved"};
+        HttpTestResponse response = Make(status, "moved");
         response.headers.emplace_back("Location", location);
         return response;
     }
     // The body without a length, ended by closing the connection.
     static HttpTestResponse Unsized(std::string body) {
-        HttpTestResponse response{200, std::move(body)};
+        HttpTestResponse response = Make(200, std::move(body));
         response.announceLength = false;
         return response;
     }
     // A length announced for the whole body, and the connection closed after `sent` bytes of it.
     static HttpTestResponse Dropped(std::string body, std::size_t sent) {
-        HttpTestResponse response{200, std::move(body)};
+        HttpTestResponse response = Make(200, std::move(body));
         response.dropAfter = sent;
+        return response;
+    }
+
+private:
+    static HttpTestResponse Make(int status, std::string body) {
+        HttpTestResponse response;
+        response.status = status;
+        response.body = std::move(body);
         return response;
     }
 };

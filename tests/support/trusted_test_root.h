@@ -5,6 +5,7 @@
 #include <wincrypt.h>
 #include <windows.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -16,7 +17,7 @@ namespace tarvik::test {
 class TrustedTestRoot {
 public:
     explicit TrustedTestRoot(const std::wstring& derPath) {
-        std::ifstream in(derPath, std::ios::binary);
+        std::ifstream in(std::filesystem::path(derPath), std::ios::binary);
         const std::vector<BYTE> der((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         store_ = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, L"ROOT");
         if (der.empty() || store_ == nullptr ||

@@ -59,8 +59,8 @@ TEST(HttpGet, DeliversTheBodyWithTheAnnouncedSizeAndProgress) {
 TEST(HttpGet, FollowsRedirects) {
     HttpTestServer server;
     server.Serve("/old", HttpTestResponse::Redirect("/moved"));
-    server.Serve("/moved",
-                 HttpTestResponse::Redirect(std::string(server.Url("/new").begin(), server.Url("/new").end()), 301));
+    const std::wstring absolute = server.Url("/new");
+    server.Serve("/moved", HttpTestResponse::Redirect(std::string(absolute.begin(), absolute.end()), 301));
     server.Serve("/new", HttpTestResponse::Ok("the installer"));
     const Fetched fetched = Fetch(server.Url("/old"));
     EXPECT_EQ(fetched.result.outcome, HttpOutcome::Complete);

@@ -68,7 +68,7 @@ std::optional<OsVersionReport> WinVersionSystem::QueryOsVersion() {
     report.minor = named.dwMinorVersion;
     const wchar_t* servicePack = named.szCSDVersion;
     report.servicePack.assign(servicePack, std::find(servicePack, servicePack + std::size(named.szCSDVersion), L'\0'));
-    report.productType = haveExtended ? extended.wProductType : OsVersionReport::Unknown;
+    report.productType = haveExtended ? extended.wProductType : static_cast<BYTE>(OsVersionReport::Unknown);
     return report;
 }
 

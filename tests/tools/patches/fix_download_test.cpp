@@ -43,8 +43,9 @@ TEST(DownloadFix, WritesTheInstallerOnlyWhenTheWholeBodyArrived) {
         EXPECT_EQ(DownloadFix(server.Url(c.path), target, {}), c.outcome) << c.path;
         EXPECT_EQ(Exists(target), c.fileWritten) << c.path;
         EXPECT_FALSE(Exists(target + L".partial")) << c.path;
-        if (c.fileWritten)
+        if (c.fileWritten) {
             EXPECT_EQ(test::FileText(target), body) << c.path;
+        }
     }
 }
 

@@ -93,7 +93,7 @@ TEST(FixSource, NamesTheLineOfAnError) {
 
 TEST(FixSource, TextsThatCannotBeOneLineAreRefusedWhenPrinted) {
     for (const std::string& bad :
-         {std::string(" lead"), std::string("trail "), std::string("two\nlines"), std::string("\xFF\xFF")}) {
+         {std::string(" lead"), std::string("trail "), std::string("two\nlines"), std::string("a\x81")}) { // the last: half a character
         FixCatalogueRaw raw;
         raw.heads.emplace_back().title = bad;
         EXPECT_THROW(PrintFixSource(raw), TarvikError) << bad;

@@ -22,7 +22,10 @@ FixCatalogue Catalogue() {
     std::vector<TFixHead> heads;
     std::vector<TFixSub> subs;
     for (const auto& [id, kbid] : {std::pair{1, "KB958644"}, std::pair{2, "KB95864"}, std::pair{3, "KB2286198"}}) {
-        heads.push_back({id, "MS-" + std::to_string(id), kbid});
+        TFixHead& head = heads.emplace_back();
+        head.id = id;
+        head.ShowName = "MS-" + std::to_string(id);
+        head.KBID = kbid;
         subs.push_back({id, 2009, 64, 1, 0, 0, "", ""});
     }
     FixCatalogue catalogue({2009, 64, 1}, {});
