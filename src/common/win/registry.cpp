@@ -1,6 +1,5 @@
 #include "common/win/registry.h"
 
-#include <iterator>
 #include <vector>
 
 namespace tarvik {
@@ -65,18 +64,32 @@ bool RegKey::WriteString(const std::wstring& name, const std::wstring& value) {
                                              reinterpret_cast<const BYTE*>(value.c_str()), bytes) == ERROR_SUCCESS;
 }
 
-std::vector<std::wstring> RegKey::SubkeyNames() const {
+std::optional<std::uint32_t> RegKey::ReadNumber(const std::wstring& name) const {
+    DWORD type = 0, value = 0, size = sizeof(value);
+    if (key_ == nullptr ||
+        RegQueryValueExW(key_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    if (type != REG_DWORD || size != sizeof(value))
+        return std::nullopt;
+    return value;
+}
+
+bool RegKey::WriteNumber(const std::wstring& name, std::uint32_t value) {
+    const DWORD data = value;
+    return key_ != nullptr && RegSetValueExW(key_, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data),
+                                             sizeof(data)) == ERROR_SUCCESS;
+}
+
+std::vector<std::wstring> RegKey::SubKeyNames() const {
     std::vector<std::wstring> names;
     if (key_ == nullptr)
         return names;
-    // A key name has at most 255 characters.
-    wchar_t name[256];
+    // Key names are at most 255 characters.
+    constexpr DWORD kMaxKeyNameChars = 256;
+    wchar_t name[kMaxKeyNameChars] = {};
     for (DWORD index = 0;; ++index) {
-        DWORD length = static_cast<DWORD>(std::size(name));
-        const LONG status = RegEnumKeyExW(key_, index, name, &length, nullptr, nullptr, nullptr, nullptr);
-        if (status == ERROR_MORE_DATA)
-            continue; // longer than any key name can be: not one to look at
-        if (status != ERROR_SUCCESS)
+        DWORD length = kMaxKeyNameChars;
+        if (RegEnumKeyExW(key_, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             break;
         names.emplace_back(name, length);
     }

@@ -19,7 +19,7 @@ void CollectKBNames(const std::wstring& key, std::vector<std::wstring>& names) {
         const RegKey opened = RegKey::Open(HKEY_LOCAL_MACHINE, key, KEY_READ | kPatchRegistryView);
         if (!opened)
             return;
-        subkeys = opened.SubkeyNames();
+        subkeys = opened.SubKeyNames();
     } // closed before descending: a deep tree holds one open key at a time
     for (const auto& name : subkeys) {
         if (StartsWithKb(name))
