@@ -1,7 +1,7 @@
 #include "tools/patches/version_system_win.h"
 
 #include "common/win/registry.h"
-#include "common/win/system_routines.h"
+#include "common/win/folders.h"
 #include "tools/patches/patch_registry.h"
 
 #include <windows.h>

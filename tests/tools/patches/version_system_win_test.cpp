@@ -1,6 +1,6 @@
 #include "tools/patches/version_system_win.h"
 
-#include "common/win/system_routines.h"
+#include "common/win/folders.h"
 #include "patch_test_support.h"
 #include "temp_dir.h"
 
