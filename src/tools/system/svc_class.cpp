@@ -5,6 +5,8 @@
 
 #include <winsvc.h>
 
+#include <algorithm>
+
 namespace tarvik::system {
 namespace {
 
@@ -80,8 +82,12 @@ std::optional<ServiceProgress> QueryProgress(SC_HANDLE service) {
     return ServiceProgress{status.dwCurrentState, status.dwCheckPoint, status.dwWaitHint};
 }
 
-// Starts or stops a service and waits (bounded) for the target state.
-bool ControlAndWait(const std::wstring& machine, const std::wstring& name, bool start) {
+// The slice of a wait between two looks at the stop request.
+constexpr std::uint32_t kStopPollMs = 50;
+
+// Starts or stops a service and waits (bounded, or until `stopRequested`) for the target state.
+bool ControlAndWait(const std::wstring& machine, const std::wstring& name, bool start,
+                    const std::function<bool()>& stopRequested) {
     const ScHandle manager = OpenManager(machine, SC_MANAGER_CONNECT);
     if (!manager)
         return false;
@@ -96,9 +102,14 @@ bool ControlAndWait(const std::wstring& machine, const std::wstring& name, bool 
     const auto first = QueryProgress(service.Get());
     if (!first)
         return false;
+    const auto stopped = [&] { return stopRequested && stopRequested(); };
     return WaitForServiceState(
-        start ? kStateCodeRunning : kStateCodeStopped, *first, [&] { return QueryProgress(service.Get()); },
-        [](std::uint32_t milliseconds) { Sleep(milliseconds); });
+        start ? kStateCodeRunning : kStateCodeStopped, *first,
+        [&]() -> std::optional<ServiceProgress> { return stopped() ? std::nullopt : QueryProgress(service.Get()); },
+        [&](std::uint32_t milliseconds) {
+            for (std::uint32_t waited = 0; waited < milliseconds && !stopped(); waited += kStopPollMs)
+                Sleep(std::min(kStopPollMs, milliseconds - waited));
+        });
 }
 
 } // namespace
@@ -219,12 +230,14 @@ bool TSvcClass::ServiceStopped(const std::wstring& sMachine, const std::wstring&
     return ServiceGetStatus(sMachine, sService) == kStateCodeStopped;
 }
 
-bool TSvcClass::ServiceStart(const std::wstring& sMachine, const std::wstring& sService) {
-    return ControlAndWait(sMachine, sService, true);
+bool TSvcClass::ServiceStart(const std::wstring& sMachine, const std::wstring& sService,
+                             const std::function<bool()>& stopRequested) {
+    return ControlAndWait(sMachine, sService, true, stopRequested);
 }
 
-bool TSvcClass::ServiceStop(const std::wstring& sMachine, const std::wstring& sService) {
-    return ControlAndWait(sMachine, sService, false);
+bool TSvcClass::ServiceStop(const std::wstring& sMachine, const std::wstring& sService,
+                            const std::function<bool()>& stopRequested) {
+    return ControlAndWait(sMachine, sService, false, stopRequested);
 }
 
 bool TSvcClass::SetService(const std::wstring& ServiceName, DWORD dwStartType) {
@@ -245,9 +258,13 @@ bool TSvcClass::SetService(const std::wstring& ServiceName, DWORD dwStartType) {
     return changed;
 }
 
-std::wstring TSvcClass::GetStartType(const std::wstring& Name) { return StartTypeText(QueryConfig(Name)); }
+std::wstring TSvcClass::GetStartType(const std::wstring& Name) {
+    return StartTypeText(QueryConfig(Name));
+}
 
-std::wstring TSvcClass::GetFilePath(const std::wstring& Name) { return CommandText(QueryConfig(Name)); }
+std::wstring TSvcClass::GetFilePath(const std::wstring& Name) {
+    return CommandText(QueryConfig(Name));
+}
 
 std::wstring TSvcClass::GetServiceDesc(const std::wstring& ServiceName) {
     const RegKey key = RegKey::Open(HKEY_LOCAL_MACHINE, kServicesKey + ServiceName, KEY_READ);
