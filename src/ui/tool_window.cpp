@@ -13,6 +13,8 @@ void ToolWindow::CreateIn(HWND host) {
               static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     Application::Instance().AddForm(Hwnd());
     BuildControls();
+    // The window had its size before its controls existed: lay them out for it now.
+    FormResize(client.right, client.bottom);
 }
 
 void ToolWindow::FillHost() {

@@ -18,7 +18,7 @@ public:
     explicit ToolWindow(std::wstring className) : className_(std::move(className)) {}
     const std::wstring& ClassName() const { return className_; }
 
-    // Creates the window, hidden, inside `host`, and builds its controls.
+    // Creates the window, hidden, inside `host`, builds its controls and lays them out.
     void CreateIn(HWND host);
     // Makes the window fill its host's client area (the "maximised" state of a hosted tool).
     void FillHost();

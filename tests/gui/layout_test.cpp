@@ -1,5 +1,6 @@
 // Every tool window laid out in the main window's panel, at the design's 96 DPI and for larger text: no two
-// controls overlap, and no button or check box clips its caption.
+// controls overlap or leave their window, and no button or check box clips its caption. With TARVIK_PICTURES set it
+// leaves a picture of each tool at each DPI.
 #include "app/tool_catalog.h"
 #include "app/tool_tree.h"
 #include "common/utf8.h"
@@ -7,6 +8,7 @@
 #include "tools/tool_classes.h"
 #include "ui/metrics.h"
 #include "ui/panel.h"
+#include "window_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -63,10 +65,17 @@ std::vector<HWND> ShownChildren(HWND parent) {
     return children;
 }
 
-// Overlapping siblings and clipped captions below `parent`, with the pages of tab controls.
+// Controls out of their window, overlapping siblings and clipped captions below `parent`, with the pages of
+// tab controls.
 void CheckLayout(HWND parent, const std::string& where) {
     const auto children = ShownChildren(parent);
+    RECT client{};
+    GetClientRect(parent, &client);
     for (std::size_t i = 0; i < children.size(); ++i) {
+        const RECT bounds = BoundsIn(children[i]);
+        EXPECT_TRUE(bounds.left >= 0 && bounds.top >= 0 && bounds.right <= client.right &&
+                    bounds.bottom <= client.bottom)
+            << where << ": \"" << Narrow(TextOf(children[i])) << "\" reaches out of its window";
         for (std::size_t j = i + 1; j < children.size(); ++j) {
             if (IsContainer(children[i]) || IsContainer(children[j]) ||
                 test::ClassOf(children[i]) == L"TarvikTabPage" || test::ClassOf(children[j]) == L"TarvikTabPage")
@@ -114,7 +123,14 @@ TEST(Layout, EveryToolFitsThePanelAtNormalAndLargeText) {
             auto tool = app::CreateToolWindow(className);
             tool->CreateIn(panel.Hwnd());
             tool->FillHost();
-            CheckLayout(tool->Hwnd(), Narrow(std::wstring(className)) + " at " + std::to_string(dpi) + " dpi");
+            const std::string name = Narrow(std::wstring(className)) + "_" + std::to_string(dpi);
+            CheckLayout(tool->Hwnd(), name);
+            if (test::PicturesWanted()) {
+                panel.Show(true);
+                tool->Show(true);
+                test::SaveWindowPicture(panel.Hwnd(), name);
+                panel.Show(false);
+            }
         }
     }
     test::Pump();

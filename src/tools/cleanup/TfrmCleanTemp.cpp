@@ -69,11 +69,6 @@ void TfrmCleanTemp::BuildControls() {
     chkAll_.onClick = [this] { chkAllClick(); };
     chkDeepClean_.onClick = [this] { chkAllClick(); };
     lv1_.onClick = [this](int) { lv1Click(); };
-
-    // The window already has its size: lay the controls out for it now.
-    RECT client{};
-    GetClientRect(Hwnd(), &client);
-    FormResize(client.right, client.bottom);
 }
 
 void TfrmCleanTemp::FormResize(int width, int height) {

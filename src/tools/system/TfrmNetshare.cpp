@@ -27,9 +27,6 @@ void TfrmNetshare::BuildControls() {
     chkAll_.onClick = [this] { chkAllClick(); };
     btnDel_.onClick = [this] { btnDelClick(); };
     lvShares_.onRightClick = [this](int) { pm_.Popup(); };
-    RECT client{};
-    GetClientRect(Hwnd(), &client);
-    FormResize(client.right, client.bottom);
     FormCreate();
 }
 
