@@ -14,6 +14,7 @@ struct Command {
     std::string_view summary;
     std::size_t argumentCount;
     int (*run)(std::span<const std::string> arguments);
+    std::size_t optionalArgumentCount = 0; // arguments that may follow the required ones
 };
 
 // Each family of subcommands lists its own; main.cpp joins the lists.
@@ -21,5 +22,8 @@ std::vector<Command> DataFileCommands();
 std::vector<Command> KillerCommands();
 std::vector<Command> PlugDbCommands();
 std::vector<Command> QQWryCommands();
+#ifdef TARVIK_HAVE_OPENSSL
+std::vector<Command> UpdateCommands(); // signed update lists: needs OpenSSL, so not in every build
+#endif
 
 } // namespace tarvik::cli
