@@ -25,7 +25,7 @@ fi
 
 bash scripts/wine-prefix.sh
 # The shipped data files beside tarvik.exe (packed by tarvik-data.exe under the prefix).
-cmake --build --preset windows-x64 --target plugscan_data
+cmake --build --preset windows-x64 --target plugscan_data msfix_data
 # The maker's site (home page, update list) on 127.0.0.1, for as long as this script runs.
 export TARVIK_SERVER="${TARVIK_SERVER:-$(python3 scripts/serve_site.py build/windows-x64/site --watch $$ --log build/site.log)}"
 
