@@ -1,5 +1,6 @@
 #include "common/win/services.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace tarvik {
@@ -10,6 +11,8 @@ namespace {
 constexpr DWORD kEnumBufferBytes = 147492;
 // Service key and display names are at most 256 characters.
 constexpr DWORD kServiceNameChars = 256;
+// The slice of a wait between two looks at the stop request.
+constexpr std::uint32_t kStopPollMs = 50;
 
 const wchar_t* MachineOf(const std::wstring& machine) { return machine.empty() ? nullptr : machine.c_str(); }
 
@@ -44,23 +47,31 @@ bool Service::SetStartType(DWORD startType) {
                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) != FALSE;
 }
 
-bool Service::Start() {
-    return handle_ && StartServiceW(handle_.Get(), 0, nullptr) && WaitFor(kStateCodeRunning);
+bool Service::Start(const StopRequest& stopRequested) {
+    return handle_ && StartServiceW(handle_.Get(), 0, nullptr) && WaitFor(kStateCodeRunning, stopRequested);
 }
 
-bool Service::Stop() {
+bool Service::Stop(const StopRequest& stopRequested) {
     SERVICE_STATUS status{};
-    return handle_ && ControlService(handle_.Get(), SERVICE_CONTROL_STOP, &status) && WaitFor(kStateCodeStopped);
+    return handle_ && ControlService(handle_.Get(), SERVICE_CONTROL_STOP, &status) &&
+           WaitFor(kStateCodeStopped, stopRequested);
 }
 
 bool Service::Delete() { return handle_ && DeleteService(handle_.Get()) != FALSE; }
 
-bool Service::WaitFor(std::uint32_t target) const {
+bool Service::WaitFor(std::uint32_t target, const StopRequest& stopRequested) const {
     const auto first = QueryStatus();
     if (!first)
         return false;
+    const auto stopped = [&] { return stopRequested && stopRequested(); };
     return WaitForServiceState(
-        target, *first, [this] { return QueryStatus(); }, [](std::uint32_t milliseconds) { Sleep(milliseconds); });
+        target, *first,
+        [&]() -> std::optional<ServiceProgress> { return stopped() ? std::nullopt : QueryStatus(); },
+        [&](std::uint32_t milliseconds) {
+            // Sleep in short slices so that a stop request is seen within one of them.
+            for (std::uint32_t waited = 0; waited < milliseconds && !stopped(); waited += kStopPollMs)
+                Sleep(std::min(kStopPollMs, milliseconds - waited));
+        });
 }
 
 ServiceManager ServiceManager::Connect(DWORD access, const std::wstring& machine) {

@@ -10,6 +10,7 @@
 
 #include <winsvc.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ struct ServiceListing {
     DWORD state = 0;
 };
 
+// Asked during a wait; true ends the wait.
+using StopRequest = std::function<bool()>;
+
 // A service opened through a ServiceManager, closed with the object. Every call needs the access right it
 // names; an empty object answers every call with failure.
 class Service {
@@ -51,18 +55,19 @@ public:
     // SERVICE_START | SERVICE_QUERY_STATUS: starts the service and waits until it runs, as long as it makes
     // progress (WaitForServiceState). False when it cannot be started or does not reach running. Start and
     // Stop block the calling thread for as long as the wait lasts (up to kServiceStallLimitMs without
-    // progress): long work for a worker, not the GUI thread.
-    bool Start();
+    // progress): long work for a worker, not the GUI thread. `stopRequested`, when given, is asked between
+    // looks at the service and ends the wait early (false) when a worker is told to stop.
+    bool Start(const StopRequest& stopRequested = nullptr);
     // SERVICE_STOP | SERVICE_QUERY_STATUS: asks the service to stop and waits the same way until it has
     // stopped. False when it is not running, refuses, or does not reach stopped.
-    bool Stop();
+    bool Stop(const StopRequest& stopRequested = nullptr);
     // DELETE: marks the service for deletion; the manager removes it once every handle to it is closed
     // (a running service also has to stop first).
     bool Delete();
     void Close() { handle_.Close(); }
 
 private:
-    bool WaitFor(std::uint32_t target) const;
+    bool WaitFor(std::uint32_t target, const StopRequest& stopRequested) const;
 
     ServiceHandle handle_;
 };

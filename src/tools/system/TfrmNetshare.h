@@ -14,8 +14,7 @@ class TfrmNetshare : public ui::ToolWindow {
 public:
     explicit TfrmNetshare(ShareSource shares = LocalShares());
 
-    static constexpr int kChkAll = 301;
-    static constexpr int kBtnDel = 302;
+    // Menu commands.
     static constexpr int kMnOpen = 303;
     static constexpr int kMnNDel = 304;
     static constexpr const wchar_t* kCaption = L"共享管理";
@@ -34,8 +33,6 @@ public:
 protected:
     void BuildControls() override;
     void FormResize(int width, int height) override;
-    bool Command(int id, int code, HWND control) override;
-    bool Notify(NMHDR* header, LRESULT& result) override;
 
 private:
     void FormCreate() { getshares(); }
@@ -44,7 +41,7 @@ private:
     ui::ListView lvShares_;
     ui::CheckBox chkAll_;
     ui::Button btnDel_;
-    ui::PopupMenu pm_;
+    ui::PopupMenu pm_{*this};
 };
 
 } // namespace tarvik::system

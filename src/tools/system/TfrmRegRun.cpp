@@ -5,12 +5,11 @@
 #include "common/win/registry.h"
 #include "common/win/shell.h"
 #include "tools/system/shell_select.h"
-#include "ui/fonts.h"
+#include "tools/tool_classes.h"
 
 namespace tarvik::system {
 namespace {
 
-constexpr int kListId = 100;
 constexpr int kRatingColumn = 2;
 constexpr int kLocationColumn = 1;
 
@@ -36,20 +35,21 @@ COLORREF RatingTextColour(const std::wstring& rating) {
     return RGB(0, 0, 0);
 }
 
-TfrmRegRun::TfrmRegRun() : ToolWindow(L"TfrmRegRun") {
-    menu_.Add(kNDel, L"删除这个启动项");
-    menu_.Add(kNOpenReg, L"打开注册表位置");
-    menu_.Add(kNOpenFile, L"打开文件的位置");
+TfrmRegRun::TfrmRegRun() : ToolWindow(tools::kTfrmRegRun) {
+    menu_.Add(kNDel, L"删除这个启动项", [this] { NDelClick(); });
+    menu_.Add(kNOpenReg, L"打开注册表位置", [this] { NOpenRegClick(); });
+    menu_.Add(kNOpenFile, L"打开文件的位置", [this] { NOpenFileClick(); });
 }
 
 void TfrmRegRun::BuildControls() {
     SetText(kCaption);
-    lv1_.Create(Hwnd(), kListId, ui::Rect(0, 0, 455, 423), LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL,
+    lv1_.Create(*this, ui::Rect(0, 0, 455, 423), LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL,
                 LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP);
-    lv1_.SetFont(ui::DefaultFont());
     lv1_.AddColumn(L"启动项", 100);
     lv1_.AddColumn(L"位置", 200);
     lv1_.AddColumn(L"提示", 150);
+    lv1_.onRightClick = [this](int) { menu_.Popup(); };
+    lv1_.onCustomDraw = [this](NMLVCUSTOMDRAW& draw) { return lv1CustomDrawSubItem(draw); };
 }
 
 void TfrmRegRun::FormShow() {
@@ -120,45 +120,15 @@ void TfrmRegRun::NOpenFileClick() {
     }
 }
 
-bool TfrmRegRun::Command(int id, int, HWND) {
-    switch (id) {
-    case kNDel:
-        NDelClick();
-        return true;
-    case kNOpenReg:
-        NOpenRegClick();
-        return true;
-    case kNOpenFile:
-        NOpenFileClick();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool TfrmRegRun::Notify(NMHDR* header, LRESULT& result) {
-    if (header->hwndFrom != lv1_.Hwnd())
-        return false;
-    if (header->code == NM_RCLICK) {
-        menu_.Popup(Hwnd());
-        return true;
-    }
-    if (header->code == NM_CUSTOMDRAW) {
-        result = lv1CustomDrawSubItem(reinterpret_cast<NMLVCUSTOMDRAW*>(header));
-        return true;
-    }
-    return false;
-}
-
-LRESULT TfrmRegRun::lv1CustomDrawSubItem(NMLVCUSTOMDRAW* draw) const {
-    switch (draw->nmcd.dwDrawStage) {
+LRESULT TfrmRegRun::lv1CustomDrawSubItem(NMLVCUSTOMDRAW& draw) const {
+    switch (draw.nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
         return CDRF_NOTIFYITEMDRAW;
     case CDDS_ITEMPREPAINT:
         return CDRF_NOTIFYSUBITEMDRAW;
     case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
         // Every cell of the row takes the colour of the row's rating; the default drawing does the rest.
-        draw->clrText = RatingTextColour(lv1_.Text(static_cast<int>(draw->nmcd.dwItemSpec), kRatingColumn));
+        draw.clrText = RatingTextColour(lv1_.Text(static_cast<int>(draw.nmcd.dwItemSpec), kRatingColumn));
         return CDRF_DODEFAULT;
     default:
         return CDRF_DODEFAULT;

@@ -36,14 +36,12 @@ protected:
     void BuildControls() override;
     void FormShow() override;
     void FormResize(int width, int height) override;
-    bool Command(int id, int code, HWND control) override;
-    bool Notify(NMHDR* header, LRESULT& result) override;
 
 private:
-    LRESULT lv1CustomDrawSubItem(NMLVCUSTOMDRAW* draw) const;
+    LRESULT lv1CustomDrawSubItem(NMLVCUSTOMDRAW& draw) const;
 
     ui::ListView lv1_;
-    ui::PopupMenu menu_;
+    ui::PopupMenu menu_{*this};
     std::unique_ptr<TRunClass> runs_;
 };
 

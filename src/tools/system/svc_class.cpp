@@ -21,12 +21,13 @@ std::wstring CommandText(const std::optional<ServiceConfig>& config) {
     return config ? config->binaryPath : std::wstring(kUnknown);
 }
 
-// Starts or stops a service and waits (bounded) for the target state.
-bool ControlAndWait(const std::wstring& machine, const std::wstring& name, bool start) {
+// Starts or stops a service and waits (bounded, or until `stopRequested`) for the target state.
+bool ControlAndWait(const std::wstring& machine, const std::wstring& name, bool start,
+                    const StopRequest& stopRequested) {
     const ServiceManager manager = ServiceManager::Connect(SC_MANAGER_CONNECT, machine);
     const DWORD access = (start ? SERVICE_START : SERVICE_STOP) | SERVICE_QUERY_STATUS;
     Service service = manager.Open(name, access);
-    return start ? service.Start() : service.Stop();
+    return start ? service.Start(stopRequested) : service.Stop(stopRequested);
 }
 
 } // namespace
@@ -105,12 +106,14 @@ bool TSvcClass::ServiceStopped(const std::wstring& sMachine, const std::wstring&
     return ServiceGetStatus(sMachine, sService) == kStateCodeStopped;
 }
 
-bool TSvcClass::ServiceStart(const std::wstring& sMachine, const std::wstring& sService) {
-    return ControlAndWait(sMachine, sService, true);
+bool TSvcClass::ServiceStart(const std::wstring& sMachine, const std::wstring& sService,
+                             const std::function<bool()>& stopRequested) {
+    return ControlAndWait(sMachine, sService, true, stopRequested);
 }
 
-bool TSvcClass::ServiceStop(const std::wstring& sMachine, const std::wstring& sService) {
-    return ControlAndWait(sMachine, sService, false);
+bool TSvcClass::ServiceStop(const std::wstring& sMachine, const std::wstring& sService,
+                            const std::function<bool()>& stopRequested) {
+    return ControlAndWait(sMachine, sService, false, stopRequested);
 }
 
 bool TSvcClass::SetService(const std::wstring& ServiceName, DWORD dwStartType) {
@@ -125,9 +128,13 @@ bool TSvcClass::SetService(const std::wstring& ServiceName, DWORD dwStartType) {
     return changed;
 }
 
-std::wstring TSvcClass::GetStartType(const std::wstring& Name) { return StartTypeText(QueryConfig(Name)); }
+std::wstring TSvcClass::GetStartType(const std::wstring& Name) {
+    return StartTypeText(QueryConfig(Name));
+}
 
-std::wstring TSvcClass::GetFilePath(const std::wstring& Name) { return CommandText(QueryConfig(Name)); }
+std::wstring TSvcClass::GetFilePath(const std::wstring& Name) {
+    return CommandText(QueryConfig(Name));
+}
 
 std::wstring TSvcClass::GetServiceDesc(const std::wstring& ServiceName) {
     const RegKey key = RegKey::Open(HKEY_LOCAL_MACHINE, kServicesKey + ServiceName, KEY_READ);

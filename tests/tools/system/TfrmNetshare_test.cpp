@@ -46,7 +46,13 @@ protected:
             names.push_back(host.tool().lvShares().Text(row, 0));
         return names;
     }
-    void Command(int id) { SendMessageW(host.tool().Hwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+    // A click as the control reports it, without changing the box's state.
+    void Clicked(ui::Control& control) {
+        SendMessageW(host.tool().Hwnd(), WM_COMMAND, MAKEWPARAM(control.Id(), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(control.Hwnd()));
+    }
+    // A menu command as the menu sends it.
+    void Command(int id) { SendMessageW(host.tool().Hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 
     FakeServer server;
     test::ToolHost<TfrmNetshare> host;
@@ -85,24 +91,24 @@ TEST_F(SharesWindow, ListsTheSharesButTheAdministrativeOnes) {
 
 TEST_F(SharesWindow, SelectAllThenStopStopsEveryCheckedShareInOrder) {
     host.tool().chkAll().SetChecked(true);
-    Command(TfrmNetshare::kChkAll);
+    Clicked(host.tool().chkAll());
     for (int row = 0; row < host.tool().lvShares().Count(); ++row)
         EXPECT_TRUE(host.tool().lvShares().Checked(row));
     host.tool().lvShares().SetChecked(1, false);
-    Command(TfrmNetshare::kBtnDel);
+    Clicked(host.tool().btnDel());
     EXPECT_EQ(server.removed, (ShareNames{L"Music", L"照片"}));
     EXPECT_EQ(Names(), ShareNames{L"print$"});
 
     host.tool().chkAll().SetChecked(false);
     host.tool().lvShares().SetChecked(0, true);
-    Command(TfrmNetshare::kChkAll);
+    Clicked(host.tool().chkAll());
     EXPECT_FALSE(host.tool().lvShares().Checked(0));
 }
 
 TEST_F(SharesWindow, StopWithNothingCheckedOnlyRebuilds) {
     const int before = server.enumerations;
     server.shares.push_back({L"Later", L"E:\\Later", L""});
-    Command(TfrmNetshare::kBtnDel);
+    Clicked(host.tool().btnDel());
     EXPECT_TRUE(server.removed.empty());
     EXPECT_EQ(server.enumerations, before + 1);
     EXPECT_EQ(Names(), (ShareNames{L"Music", L"print$", L"照片", L"Later"}));

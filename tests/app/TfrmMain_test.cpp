@@ -1,16 +1,26 @@
+// The main window in this process: tree, hosting, tray, auto-start, the single-instance rule, and quitting
+// while a tool's worker runs.
 #include "app/app_texts.h"
 #include "app/tool_tree.h"
 #include "common/file_io.h"
 #include "common/maker_server.h"
 #include "common/win/folders.h"
 #include "common/win/registry.h"
+#include "common/win/files.h"
 #include "gui_test_support.h"
+#include "temp_dir.h"
+#include "tools/cleanup/TfrmCleanTemp.h"
 #include "tools/malware/plugdb_file.h"
+#include "tools/tool_classes.h"
 #include "ui/message_box.h"
+#include "ui/metrics.h"
+#include "ui/subclass.h"
 
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
+
+#include <chrono>
 
 using namespace tarvik;
 using namespace tarvik::app;
@@ -24,7 +34,9 @@ namespace {
 constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr UINT kTrayMessage = WM_APP + 1;
 
-std::optional<std::wstring> RunValue() { return RegKey::Open(HKEY_LOCAL_MACHINE, kRunKey).ReadString(L"ZRWMU"); }
+std::optional<std::wstring> RunValue() {
+    return RegKey::Open(HKEY_LOCAL_MACHINE, kRunKey).ReadString(L"ZRWMU");
+}
 
 using tarvik::test::RunValueGuard;
 
@@ -117,6 +129,27 @@ TEST_F(MainWindow, StartsWithCaptionStatusTreeAndHomePage) {
         ASSERT_NE(form, nullptr) << std::wstring(tool).size();
         EXPECT_FALSE(IsWindowVisible(form));
     }
+}
+
+// With larger text the window and its parts grow with the DPI: the sizes above are the 96-DPI design.
+TEST_F(MainWindow, GrowsWithTheScreenDpi) {
+    struct AtLargeText {
+        AtLargeText() { ui::SetDpiForTests(144); }
+        ~AtLargeText() { ui::SetDpiForTests(0); }
+    } largeText;
+    TfrmMain& main = Start();
+    RECT client{}, tree{}, panel{};
+    GetClientRect(main.Hwnd(), &client);
+    EXPECT_EQ(client.right, 938);
+    EXPECT_EQ(client.bottom, 698);
+    GetWindowRect(main.tv1().Hwnd(), &tree);
+    EXPECT_EQ(tree.right - tree.left, 230);
+    GetClientRect(main.pnl1(), &panel);
+    EXPECT_EQ(panel.right, client.right - 230);
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(main.tv1().Hwnd(), WM_GETFONT, 0, 0)), sizeof(font), &font);
+    EXPECT_EQ(font.lfHeight, -18);
+    main_.reset();
 }
 
 TEST_F(MainWindow, StartUpDeletesALeftoverUpdater) {
@@ -339,8 +372,8 @@ TEST_F(MainWindow, StartedAtLogonStaysHiddenAndReportsTheBootTime) {
 }
 
 TEST_F(MainWindow, OnlyAnExactFirstArgumentCounts) {
-    for (const std::vector<std::wstring>& args : {std::vector<std::wstring>{L"-START"},
-                                                  std::vector<std::wstring>{L"x", L"-start"}}) {
+    for (const std::vector<std::wstring>& args :
+         {std::vector<std::wstring>{L"-START"}, std::vector<std::wstring>{L"x", L"-start"}}) {
         TfrmMain& main = Start(args);
         EXPECT_TRUE(main.Visible());
         EXPECT_EQ(main.tray1().BalloonText(), L"");
@@ -403,6 +436,45 @@ TEST_F(MainWindow, TrayMenuOpensUpdateAboutAndHelp) {
     EXPECT_TRUE(main.frm()->Visible());
     SendMessageW(main.Hwnd(), WM_COMMAND, NLink, 0);
     EXPECT_EQ(recorded_.urls, std::vector<std::wstring>{MakerUrl(L"/bbs")});
+}
+
+// "退出程序" while the junk cleaner walks the whole system drive: the message loop ends and the program is
+// gone (main window, tools, the walk's worker) within a second, though the walk is far from its end.
+TEST_F(MainWindow, QuittingDuringADeepCleanEndsTheProgramWithinASecond) {
+    app::MainEnvironment environment = recorded_.Environment();
+    environment.terminate = [] { ui::Application::Instance().Terminate(); };
+    main_ = std::make_unique<TfrmMain>(std::vector<std::wstring>{}, environment);
+    auto* cleaner = dynamic_cast<cleanup::TfrmCleanTemp*>(main_->LoadFrm(tools::kTfrmCleanTemp, true));
+    ASSERT_NE(cleaner, nullptr);
+    // The walk hands every folder over and waits until it is shown: it goes on only while messages are
+    // handled, so it cannot finish unseen. Ahead of it lie junk files that take long to measure: a walk that
+    // did not stop would need seconds for them.
+    cleaner->SetHandOverInterval(0);
+    test::TempDir junk;
+    for (int i = 0; i < 200; ++i)
+        test::TempDir::WriteFile(junk / (L"slow" + std::to_wstring(i) + L".tmp"), "x");
+    cleaner->SetSizeOf([](const std::wstring& path) {
+        Sleep(10);
+        return FileSizeOf(path);
+    });
+    bool onTheDrive = false;
+    ui::Subclass(cleaner->lbl1().Hwnd(), [&](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message == WM_SETTEXT && lstrcmpiW(reinterpret_cast<const wchar_t*>(lParam), L"C:\\") == 0)
+            onTheDrive = true;
+        return std::nullopt;
+    });
+    cleaner->chkDeepClean().SetChecked(true);
+    cleaner->btnScan().Click();
+    ASSERT_TRUE(PumpUntil([&] { return onTheDrive; }));
+
+    const auto chosen = std::chrono::steady_clock::now();
+    PostMessageW(main_->Hwnd(), WM_COMMAND, N1, 0); // as the tray menu sends it
+    ui::Application::Instance().Run();
+    EXPECT_NE(cleaner->lbl1().Text(), L"扫描完成！您可以自行勾选要清理的文件。");
+    main_.reset();
+    const auto elapsed = std::chrono::steady_clock::now() - chosen;
+    EXPECT_LT(elapsed, std::chrono::seconds(1));
+    EXPECT_TRUE(cleanup::TfrmCleanTemp::Idle());
 }
 
 TEST_F(MainWindow, ClosingReleasesTheHotKeyAndItsAtom) {

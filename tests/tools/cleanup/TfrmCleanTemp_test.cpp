@@ -1,5 +1,4 @@
 // The junk cleaner window hosted as in the main window, scanning the real folders of the Wine prefix.
-#include "app/tool_catalog.h"
 #include "cleanup_test_support.h"
 #include "tool_host.h"
 #include "tools/cleanup/TfrmCleanTemp.h"
@@ -44,9 +43,14 @@ protected:
             count += w().GroupOf(row) >= first && w().GroupOf(row) <= last ? 1 : 0;
         return count;
     }
+    // Clicks "扫描" and waits until the scan has ended.
+    void Scan() {
+        w().btnScan().Click();
+        ASSERT_TRUE(test::PumpUntil([] { return TfrmCleanTemp::Idle(); }));
+    }
     // Runs the action when the walk shows `folder` in the status label (the walk is then about to list it).
     void WhenWalking(const std::wstring& folder, std::function<void()> action) {
-        w().SetMessagePassInterval(0);
+        w().SetHandOverInterval(0);
         ui::Subclass(w().lbl1().Hwnd(),
                      [folder, action, done = false](HWND, UINT message, WPARAM,
                                                     LPARAM lParam) mutable -> std::optional<LRESULT> {
@@ -88,7 +92,7 @@ TEST_F(CleanTempWindow, ScanListsTheRecycledPrefetchAndTempFoldersInGroupsSixToE
     test::HeldOpen holding(held);
     ASSERT_TRUE(holding.Holding());
 
-    w().btnScan().Click();
+    Scan();
 
     EXPECT_EQ(GroupsOf(recycled), std::vector<int>{kGroupRecycled});
     EXPECT_EQ(GroupsOf(prefetch), std::vector<int>{kGroupPrefetch});
@@ -124,7 +128,7 @@ TEST_F(CleanTempWindow, DeepCleanListsJunkExtensionsOnTheSystemDriveOnce) {
     const auto tmpInTemp = planted.File(kTemp + L"\\tarvik-twice.tmp");
 
     w().chkDeepClean().SetChecked(true);
-    w().btnScan().Click();
+    Scan();
 
     EXPECT_EQ(GroupsOf(mixedCase), std::vector<int>{kGroupTempFiles});
     EXPECT_TRUE(RowsOf(bakOutside).empty());
@@ -154,7 +158,7 @@ TEST_F(CleanTempWindow, DeepCleanDoesNotGoThroughALinkOnTheDrive) {
     ASSERT_TRUE(link.Made());
 
     w().chkDeepClean().SetChecked(true);
-    w().btnScan().Click();
+    Scan();
 
     EXPECT_TRUE(RowsOf(link.Path() + L"\\victim.tmp").empty());
     for (int row = 0; row < w().RowCount(); ++row)
@@ -177,7 +181,7 @@ TEST_F(CleanTempWindow, CancelKeepsTheRowsFoundSoFarAndEndsWithTheScanLabel) {
     });
 
     w().chkDeepClean().SetChecked(true);
-    w().btnScan().Click();
+    Scan();
 
     EXPECT_TRUE(stopWasEnabled);
     EXPECT_TRUE(cleanWasDisabled);
@@ -194,14 +198,14 @@ TEST_F(CleanTempWindow, CancelKeepsTheRowsFoundSoFarAndEndsWithTheScanLabel) {
 
     // The next scan clears the stop request and finds everything again.
     w().chkDeepClean().SetChecked(false);
-    w().btnScan().Click();
+    Scan();
     EXPECT_FALSE(TfrmCleanTemp::StopRequest());
     EXPECT_EQ(GroupsOf(nested), std::vector<int>{kGroupTempFolder});
 }
 
 TEST_F(CleanTempWindow, CleanWithNothingTickedDeletesNothingAndEmptiesTheList) {
     const auto file = planted.File(kTemp + L"\\tarvik-keep.dat");
-    w().btnScan().Click();
+    Scan();
     ASSERT_EQ(RowsOf(file).size(), 1u);
     w().btnClean().Click();
     EXPECT_TRUE(test::Exists(file));
@@ -215,7 +219,7 @@ TEST_F(CleanTempWindow, CleanWithNothingTickedDeletesNothingAndEmptiesTheList) {
 TEST_F(CleanTempWindow, SelectAllAndDeepCleanBoxesSetEveryCheckBoxToSelectAll) {
     planted.File(kTemp + L"\\tarvik-1.dat");
     planted.File(kTemp + L"\\tarvik-2.dat");
-    w().btnScan().Click();
+    Scan();
     ASSERT_GE(w().RowCount(), 2);
     auto all = [&](bool checked) {
         for (int row = 0; row < w().RowCount(); ++row)
@@ -236,7 +240,7 @@ TEST_F(CleanTempWindow, SelectAllAndDeepCleanBoxesSetEveryCheckBoxToSelectAll) {
 
 TEST_F(CleanTempWindow, ClickingARowShowsItsPathAsTheHint) {
     const auto file = planted.File(kTemp + L"\\tarvik-hint.dat");
-    w().btnScan().Click();
+    Scan();
     const auto rows = RowsOf(file);
     ASSERT_EQ(rows.size(), 1u);
     w().lv1().Select(rows[0]);
@@ -255,7 +259,7 @@ TEST_F(CleanTempWindow, ClosingWhileBusyHidesAndStopsAndClosingWhenIdleFreesTheW
         SendMessageW(w().Hwnd(), WM_CLOSE, 0, 0);
         closedDuringScan = !IsWindow(w().Hwnd());
     });
-    w().btnScan().Click();
+    Scan();
     EXPECT_FALSE(closedDuringScan);
     EXPECT_FALSE(w().Visible());
     EXPECT_TRUE(TfrmCleanTemp::StopRequest());
@@ -266,10 +270,19 @@ TEST_F(CleanTempWindow, ClosingWhileBusyHidesAndStopsAndClosingWhenIdleFreesTheW
     EXPECT_FALSE(IsWindow(hwnd));
 }
 
-TEST(ToolCatalog, TheJunkCleanerNodeOpensTheCleaner) {
-    auto window = app::CreateToolWindow(L"TfrmCleanTemp");
-    EXPECT_NE(dynamic_cast<TfrmCleanTemp*>(window.get()), nullptr);
-    EXPECT_EQ(window->ClassName(), L"TfrmCleanTemp");
+TEST_F(CleanTempWindow, FreeingTheWindowDuringADeepScanStopsTheWalkAndLeavesTheToolIdle) {
+    bool walking = false;
+    WhenWalking(kTemp + L"\\", [&] { walking = true; });
+    w().chkDeepClean().SetChecked(true);
+    w().btnScan().Click();
+    ASSERT_TRUE(test::PumpUntil([&] { return walking; }));
+    EXPECT_FALSE(TfrmCleanTemp::Idle());
+    // Destroying the window joins its worker: the walk is over when this returns, and nothing it found is
+    // added to a list that is gone.
+    DestroyWindow(w().Hwnd());
+    EXPECT_EQ(w().Hwnd(), nullptr);
+    EXPECT_TRUE(TfrmCleanTemp::Idle());
+    test::Pump();
 }
 
 // A mixed deep scan of every kind of junk folder; with TARVIK_PICTURES set it leaves a picture of the window.
@@ -281,7 +294,7 @@ TEST_F(CleanTempWindow, MixedScanListsEveryPlantedFile) {
     planted.File(kTemp + L"\\~DF1A2B.tmp");
     planted.File(kTemp + L"\\setup-日志.log");
     w().chkDeepClean().SetChecked(true);
-    w().btnScan().Click();
+    Scan();
     w().lv1().SetChecked(1, true);
     w().lv1().Select(2);
     int planted = 0;

@@ -72,7 +72,7 @@ TEST_F(ProcessWindow, EndWithoutSelectionStillRefreshes) {
     Sleeper later(dir / L"tarvik_sleeper.exe");
     ASSERT_EQ(RowOf(later.Pid()), -1);
     window().lv1().Select(-1);
-    SendMessageW(window().Hwnd(), WM_COMMAND, MAKEWPARAM(TFrmJinCheng::kBtnEnd, BN_CLICKED), 0);
+    window().btnEnd().Click();
     EXPECT_GE(RowOf(later.Pid()), 0);
     EXPECT_TRUE(later.Running());
 }
@@ -112,11 +112,6 @@ TEST_F(ProcessWindow, LocateOpensExplorerWithThePathAsOneArgument) {
     const std::wstring path = window().lv1().Text(RowOf(sleeper.Pid()), TFrmJinCheng::kColPath);
     EXPECT_EQ(shell.Lines()[0], L"explorer.exe /n,/select,\"" + path + L"\"");
     EXPECT_EQ(test::Lower(path), test::Lower(sleeper.Path()));
-}
-
-TEST(NetworkTools, TheTreeNodesOpenTheirWindows) {
-    EXPECT_NE(dynamic_cast<TFrmJinCheng*>(app::CreateToolWindow(L"TFrmJinCheng").get()), nullptr);
-    EXPECT_NE(dynamic_cast<TfrmLocalConn*>(app::CreateToolWindow(L"TfrmLocalConn").get()), nullptr);
 }
 
 TEST(ProcessRoutines, NameMemoryPathAndKill) {
