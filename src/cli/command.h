@@ -19,6 +19,7 @@ struct Command {
 
 // Each family of subcommands lists its own; main.cpp joins the lists.
 std::vector<Command> DataFileCommands();
+std::vector<Command> FixDbCommands();
 std::vector<Command> KillerCommands();
 std::vector<Command> PlugDbCommands();
 std::vector<Command> QQWryCommands();

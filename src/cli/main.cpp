@@ -18,7 +18,7 @@ namespace {
 
 std::vector<Command> AllCommands() {
     std::vector<Command> all;
-    for (auto family : {DataFileCommands, KillerCommands, PlugDbCommands, QQWryCommands}) {
+    for (auto family : {DataFileCommands, KillerCommands, PlugDbCommands, QQWryCommands, FixDbCommands}) {
         auto commands = family();
         all.insert(all.end(), commands.begin(), commands.end());
     }

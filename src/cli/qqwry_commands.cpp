@@ -1,56 +1,23 @@
 // qqwry build / lookup / dump: IP location databases from and to the text form the reader extracts.
 #include "cli/command.h"
+#include "cli/console_text.h"
 
 #include "common/error.h"
 #include "common/file_io.h"
-#include "common/utf8.h"
 #include "tools/network/TQQWry.h"
 #include "tools/network/qqwry_builder.h"
 #include "tools/network/qqwry_lines.h"
 
-#include <cstdio>
 #include <iostream>
 #include <string>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 #endif
 
 namespace tarvik::cli {
 namespace {
-
-// Output text in UTF-8: to a console as wide text (it shows Chinese whatever its code page), elsewhere as
-// the bytes themselves.
-class Output {
-public:
-    Output() {
-#ifdef _WIN32
-        DWORD mode = 0;
-        console_ = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
-        // Records carry their own CR LF: no translation of line ends.
-        _setmode(_fileno(stdout), _O_BINARY);
-#endif
-    }
-    bool Write(std::string_view utf8) {
-#ifdef _WIN32
-        if (console_) {
-            const std::wstring wide = Utf8ToWide(utf8);
-            DWORD written = 0;
-            return WriteConsoleW(GetStdHandle(STD_OUTPUT_HANDLE), wide.data(), static_cast<DWORD>(wide.size()),
-                                 &written, nullptr) != 0;
-        }
-#endif
-        return std::fwrite(utf8.data(), 1, utf8.size(), stdout) == utf8.size();
-    }
-    bool Flush() {
-        return std::fflush(stdout) == 0;
-    }
-
-private:
-    bool console_ = false;
-};
 
 // Large enough that reading and writing cost little per address.
 constexpr std::size_t kBlockSize = std::size_t{1} << 20;
@@ -77,7 +44,7 @@ network::QQWryAnswerFormat FormatOption(std::span<const std::string> options) {
 
 // Addresses from standard input, one a line, each answered on a line of its own; a line that is no address
 // is answered with the error's text and the rest go on.
-int LookupLines(network::QQWryLineAnswers& answers, Output& output) {
+int LookupLines(network::QQWryLineAnswers& answers, ConsoleOutput& output) {
 #ifdef _WIN32
     _setmode(_fileno(stdin), _O_BINARY);
 #endif
@@ -108,7 +75,7 @@ int Lookup(std::span<const std::string> args) {
     const network::QQWryAnswerFormat format = FormatOption(args.subspan(2));
     network::TQQWry database(PathFromUtf8(args[0]));
     network::QQWryLineAnswers answers(database.Data(), format);
-    Output output;
+    ConsoleOutput output;
     if (args[1] == "-")
         return LookupLines(answers, output);
     std::string answer;
