@@ -8,6 +8,7 @@
 #include "common/win/folders.h"
 #include "common/win/registry.h"
 #include "common/win/shell.h"
+#include "common/win/tick_count.h"
 #include "tools/tool_classes.h"
 #include "ui/application.h"
 #include "ui/fonts.h"
@@ -57,7 +58,7 @@ constexpr wchar_t kUpdateLinkCaption[] = L"发现新版本,      点这里进行
 
 MainEnvironment MainEnvironment::System() {
     return {
-        [] { return static_cast<std::uint64_t>(GetTickCount64()); },
+        [] { return TickCount64(); },
         [](const std::wstring& url) { OpenAddress(url); },
         [](HWND owner, const std::wstring& text) { ui::ShowMessage(owner, text); },
         [] { ui::Application::Instance().Terminate(); },

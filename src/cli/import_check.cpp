@@ -142,12 +142,11 @@ std::vector<std::string> CheckImports(const PeImage& image, const ImportRules& r
     if (image.majorSubsystemVersion > rules.maxSubsystemMajor ||
         (image.majorSubsystemVersion == rules.maxSubsystemMajor &&
          image.minorSubsystemVersion > rules.maxSubsystemMinor))
-        faults.push_back(subject + "subsystem version " +
-                         SubsystemText(image.majorSubsystemVersion, image.minorSubsystemVersion) +
-                         " in the PE header; Windows XP refuses to load images above " +
-                         SubsystemText(rules.maxSubsystemMajor, rules.maxSubsystemMinor) +
-                         " (link with -Wl,--subsystem,<kind>:" +
-                         SubsystemText(rules.maxSubsystemMajor, rules.maxSubsystemMinor) + ")");
+        faults.push_back(
+            subject + "subsystem version " + SubsystemText(image.majorSubsystemVersion, image.minorSubsystemVersion) +
+            " in the PE header; Windows XP refuses to load images above " +
+            SubsystemText(rules.maxSubsystemMajor, rules.maxSubsystemMinor) + " (link with -Wl,--subsystem,<kind>:" +
+            SubsystemText(rules.maxSubsystemMajor, rules.maxSubsystemMinor) + ")");
 
     const std::string advice = "; look it up at run time (GetProcAddress) and keep a fallback for Windows XP";
     for (const PeImportedModule& module : image.modules) {
@@ -159,10 +158,10 @@ std::vector<std::string> CheckImports(const PeImage& image, const ImportRules& r
             continue;
         }
         for (const PeImportedFunction& function : module.functions) {
-            const std::string what = subject + "imports " +
-                                     (function.name.empty() ? "ordinal " + std::to_string(function.ordinal)
-                                                            : function.name) +
-                                     " from " + module.dll + how;
+            const std::string what =
+                subject + "imports " +
+                (function.name.empty() ? "ordinal " + std::to_string(function.ordinal) : function.name) + " from " +
+                module.dll + how;
             if (function.name.empty()) {
                 faults.push_back(what + ": an import by ordinal cannot be checked; import it by name");
             } else if (const auto list = rules.exportLists.find(dll); list != rules.exportLists.end()) {
@@ -174,8 +173,9 @@ std::vector<std::string> CheckImports(const PeImage& image, const ImportRules& r
                 faults.push_back(what + ", which the Windows XP headers (" + rules.level +
                                  ") do not declare: Windows XP cannot load this image" + advice);
             } else if (!rules.stillDeclared.contains(function.name)) {
-                faults.push_back(what + ", which the headers of newer Windows no longer declare (it was removed "
-                                        "after Windows XP): newer Windows cannot load this image" +
+                faults.push_back(what +
+                                 ", which the headers of newer Windows no longer declare (it was removed "
+                                 "after Windows XP): newer Windows cannot load this image" +
                                  advice);
             }
         }

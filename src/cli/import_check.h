@@ -29,13 +29,13 @@ struct ExportList {
 };
 
 struct ImportRules {
-    std::string level;                     // how the old headers were set, for messages ("_WIN32_WINNT=0x0501")
-    std::uint16_t machine = 0;             // kPeMachineI386 or kPeMachineAmd64
-    std::uint16_t maxSubsystemMajor = 0;   // highest subsystem version the old loader accepts
+    std::string level;                   // how the old headers were set, for messages ("_WIN32_WINNT=0x0501")
+    std::uint16_t machine = 0;           // kPeMachineI386 or kPeMachineAmd64
+    std::uint16_t maxSubsystemMajor = 0; // highest subsystem version the old loader accepts
     std::uint16_t maxSubsystemMinor = 0;
-    std::set<std::string> declared;        // function names the old headers declare
-    std::set<std::string> stillDeclared;   // function names the newest headers declare
-    std::set<std::string> systemDlls;      // lowercase DLL names the old Windows has
+    std::set<std::string> declared;      // function names the old headers declare
+    std::set<std::string> stillDeclared; // function names the newest headers declare
+    std::set<std::string> systemDlls;    // lowercase DLL names the old Windows has
     // DLLs checked against a list of what the old Windows exports instead of the headers, by lowercase name:
     // MinGW's C runtime headers declare the functions of newer msvcrt.dll versions without a version guard.
     std::map<std::string, ExportList> exportLists;

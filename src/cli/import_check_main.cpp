@@ -78,8 +78,9 @@ int main(int argc, char** argv) {
         ++checked;
     }
     if (faults != 0) {
-        std::fprintf(stderr, "%zu import fault(s): these images would not load on Windows XP (see README, \"The "
-                             "32-bit release\")\n",
+        std::fprintf(stderr,
+                     "%zu import fault(s): these images would not load on Windows XP (see README, \"The "
+                     "32-bit release\")\n",
                      faults);
         return kExitFaults;
     }

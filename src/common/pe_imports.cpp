@@ -3,7 +3,6 @@
 #include "common/error.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace tarvik {
 namespace {
@@ -136,7 +135,7 @@ public:
             if (nameTable == 0 && dllName == 0 && addressTable == 0)
                 return;
             // Old linkers leave the name table out; the address table then holds the same entries on disk.
-            modules.push_back(ReadModule(dllName, nameTable != 0 ? nameTable : addressTable, false, std::nullopt));
+            modules.push_back(ReadModule(dllName, nameTable != 0 ? nameTable : addressTable, false, 0));
         }
     }
 
@@ -149,24 +148,21 @@ public:
             const std::uint64_t nameTable = image_.Read(at + kDelayNameTable, 4);
             if (dllName == 0)
                 return;
-            const std::optional<std::uint64_t> base =
-                (attributes & kDelayAttributeRva) != 0 ? std::nullopt : std::optional(imageBase_);
+            const std::uint64_t base = (attributes & kDelayAttributeRva) != 0 ? 0 : imageBase_;
             modules.push_back(ReadModule(dllName, nameTable, true, base));
         }
     }
 
 private:
-    // `addressBase`: set when the table holds virtual addresses rather than RVAs.
-    std::uint64_t ToRva(std::uint64_t value, std::optional<std::uint64_t> addressBase) const {
-        if (!addressBase)
-            return value;
-        if (value < *addressBase)
+    // `addressBase`: the image base when the table holds virtual addresses, 0 when it holds RVAs.
+    std::uint64_t ToRva(std::uint64_t value, std::uint64_t addressBase) const {
+        if (value < addressBase)
             Damaged(L"延迟导入的地址低于映像基址");
-        return value - *addressBase;
+        return value - addressBase;
     }
 
     PeImportedModule ReadModule(std::uint64_t dllName, std::uint64_t nameTable, bool delayLoaded,
-                                std::optional<std::uint64_t> addressBase) {
+                                std::uint64_t addressBase) {
         PeImportedModule module{image_.ReadName(ToRva(dllName, addressBase)), delayLoaded, {}};
         if (module.dll.empty())
             Damaged(L"导入的模块没有名称");
@@ -218,8 +214,8 @@ PeImage ReadPeImports(std::span<const std::uint8_t> file) {
     image.majorSubsystemVersion = static_cast<std::uint16_t>(ReadLittle(optional, kOptionalMajorSubsystemVersion, 2));
     image.minorSubsystemVersion = static_cast<std::uint16_t>(ReadLittle(optional, kOptionalMinorSubsystemVersion, 2));
     image.subsystem = static_cast<std::uint16_t>(ReadLittle(optional, kOptionalSubsystem, 2));
-    const std::uint64_t imageBase = image.pe32Plus ? ReadLittle(optional, kOptionalImageBase64, 8)
-                                                   : ReadLittle(optional, kOptionalImageBase32, 4);
+    const std::uint64_t imageBase =
+        image.pe32Plus ? ReadLittle(optional, kOptionalImageBase64, 8) : ReadLittle(optional, kOptionalImageBase32, 4);
     const std::uint64_t sizeOfHeaders = ReadLittle(optional, kOptionalSizeOfHeaders, 4);
 
     const std::uint64_t directoryCount =

@@ -15,8 +15,8 @@ inline constexpr std::uint16_t kPeMachineI386 = 0x014C;
 inline constexpr std::uint16_t kPeMachineAmd64 = 0x8664;
 
 struct PeImportedFunction {
-    std::string name;             // empty when imported by ordinal
-    std::uint16_t ordinal = 0;    // meaningful only when `name` is empty
+    std::string name;          // empty when imported by ordinal
+    std::uint16_t ordinal = 0; // meaningful only when `name` is empty
     bool operator==(const PeImportedFunction&) const = default;
 };
 

@@ -87,18 +87,23 @@ TEST(ImportCheck, EachFaultNamesTheImageTheFunctionAndTheDll) {
         PeImportedModule module;
         std::initializer_list<std::string_view> message;
     } cases[] = {
-        {"newer than XP", {"KERNEL32.dll", false, {{"GetTickCount64"}}},
+        {"newer than XP",
+         {"KERNEL32.dll", false, {{"GetTickCount64"}}},
          {"tarvik.exe: imports GetTickCount64 from KERNEL32.dll", "do not declare", "_WIN32_WINNT=0x0501",
           "GetProcAddress"}},
-        {"Windows 7 psapi names", {"KERNEL32.dll", false, {{"K32EnumProcessModules"}}},
+        {"Windows 7 psapi names",
+         {"KERNEL32.dll", false, {{"K32EnumProcessModules"}}},
          {"imports K32EnumProcessModules from KERNEL32.dll", "do not declare"}},
-        {"removed after XP", {"iphlpapi.dll", false, {{"AllocateAndGetTcpExTableFromStack"}}},
+        {"removed after XP",
+         {"iphlpapi.dll", false, {{"AllocateAndGetTcpExTableFromStack"}}},
          {"imports AllocateAndGetTcpExTableFromStack from iphlpapi.dll", "removed after Windows XP"}},
-        {"delay-loaded", {"KERNEL32.dll", true, {{"GetTickCount64"}}},
+        {"delay-loaded",
+         {"KERNEL32.dll", true, {{"GetTickCount64"}}},
          {"imports GetTickCount64 from KERNEL32.dll (delay-loaded)"}},
         {"by ordinal", {"KERNEL32.dll", false, {{"", 17}}}, {"imports ordinal 17 from KERNEL32.dll", "by name"}},
         {"a DLL XP lacks", {"dwmapi.dll", false, {{"DwmFlush"}}}, {"imports from dwmapi.dll", "not a DLL"}},
-        {"a C runtime function XP's msvcrt lacks", {"msvcrt.dll", false, {{"_create_locale"}}},
+        {"a C runtime function XP's msvcrt lacks",
+         {"msvcrt.dll", false, {{"_create_locale"}}},
          {"imports _create_locale from msvcrt.dll", "msvcrt-xp.txt"}},
     };
     for (const auto& test : cases) {
@@ -109,8 +114,9 @@ TEST(ImportCheck, EachFaultNamesTheImageTheFunctionAndTheDll) {
 }
 
 TEST(ImportCheck, AllFaultsOfAnImageAreReported) {
-    const PeImage image = Image({{"KERNEL32.dll", false, {{"GetTickCount64"}, {"GetTickCount"}, {"K32GetProcessMemoryInfo"}}},
-                                 {"dwmapi.dll", false, {{"DwmFlush"}}}});
+    const PeImage image =
+        Image({{"KERNEL32.dll", false, {{"GetTickCount64"}, {"GetTickCount"}, {"K32GetProcessMemoryInfo"}}},
+               {"dwmapi.dll", false, {{"DwmFlush"}}}});
     EXPECT_EQ(CheckImports(image, XpRules(), "tarvik.exe").size(), 3u);
 }
 
@@ -138,8 +144,9 @@ TEST(ImportCheck, TheLoaderFieldsMustSuitWindowsXp) {
 class CheckListFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("tarvik-import-check-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder_ =
+            std::filesystem::temp_directory_path() /
+            ("tarvik-import-check-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         Write("oldest.aux", "/* w.h:1:NC */ extern DWORD GetTickCount (void);\n");
@@ -178,8 +185,9 @@ TEST_F(CheckListFiles, ReadsTheRulesAndImagesWithPathsFromItsFolder) {
 TEST_F(CheckListFiles, AListWithoutItsRulesIsRefused) {
     const std::string complete = "machine i386\nmax-subsystem 5.1\nsystem-dlls dlls.txt\ndeclared oldest.aux\n"
                                  "still-declared newest.aux\npe a.exe\n";
-    const std::vector<std::string> lines = {"machine i386\n", "max-subsystem 5.1\n", "system-dlls dlls.txt\n",
-                                            "declared oldest.aux\n", "still-declared newest.aux\n", "pe a.exe\n"};
+    const std::vector<std::string> lines = {
+        "machine i386\n",        "max-subsystem 5.1\n",         "system-dlls dlls.txt\n",
+        "declared oldest.aux\n", "still-declared newest.aux\n", "pe a.exe\n"};
     for (const std::string& missing : lines) {
         std::string text = complete;
         text.erase(text.find(missing), missing.size());
@@ -187,7 +195,7 @@ TEST_F(CheckListFiles, AListWithoutItsRulesIsRefused) {
         EXPECT_THROW(ReadCheckList(folder_ / "list.txt"), std::runtime_error) << missing;
     }
     const std::vector<std::string> broken = {"machine arm\n", "max-subsystem 5\n", "max-subsystem 5.x\n",
-                                             "colour blue\n", "declared\n", "exports msvcrt.dll\n"};
+                                             "colour blue\n", "declared\n",        "exports msvcrt.dll\n"};
     for (const std::string& line : broken) {
         Write("list.txt", complete + line);
         EXPECT_THROW(ReadCheckList(folder_ / "list.txt"), std::runtime_error) << line;

@@ -22,7 +22,7 @@ struct Layout {
     bool pe32Plus = false;
     std::vector<Import> imports;
     std::vector<Import> delayImports;
-    bool delayByAddress = false;   // delay descriptors holding addresses instead of RVAs (attributes 0)
+    bool delayByAddress = false;     // delay descriptors holding addresses instead of RVAs (attributes 0)
     bool nameTableInIatOnly = false; // import descriptors with no name table, as old linkers wrote them
 };
 
@@ -133,8 +133,7 @@ std::vector<std::string> Names(const PeImportedModule& module) {
     return names;
 }
 
-const Layout kTwoDlls{false,
-                      {{"KERNEL32.dll", {"GetTickCount", "CreateFileW"}}, {"WS2_32.dll", {"#23", "connect"}}}};
+const Layout kTwoDlls{false, {{"KERNEL32.dll", {"GetTickCount", "CreateFileW"}}, {"WS2_32.dll", {"#23", "connect"}}}};
 
 TEST(PeImports, ReadsNamedAndOrdinalImportsOfPe32AndPe32Plus) {
     for (const bool pe32Plus : {false, true}) {

@@ -20,12 +20,12 @@ TEST(TickExtender, CarriesTheCountOnAcrossEachWrap) {
     } steps[] = {
         {5, 5},
         {10, 10},
-        {10, 10},                            // the same reading twice
+        {10, 10}, // the same reading twice
         {0xFFFFFFF0u, 0xFFFFFFF0u},
-        {3, kWrap + 3},                      // wrapped
+        {3, kWrap + 3}, // wrapped
         {0x10, kWrap + 0x10},
         {0xFFFFFFFFu, kWrap + 0xFFFFFFFFu},
-        {0, 2 * kWrap},                      // wrapped again
+        {0, 2 * kWrap},                       // wrapped again
         {0x7FFFFFFF, 2 * kWrap + 0x7FFFFFFF}, // a long pause, but under 49.7 days
     };
     TickExtender extender;

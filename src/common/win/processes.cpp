@@ -3,9 +3,8 @@
 #include "common/ascii_text.h"
 #include "common/win/handle.h"
 
-// The psapi.dll entry points, which Windows XP has: with the Windows 7 API level the header would name
-// their kernel32 copies ("K32..."), which XP lacks, and the program would not load there.
-#define PSAPI_VERSION 1
+// PSAPI_VERSION 1 (set for every Windows target): the psapi.dll entry points, which Windows XP has, not their
+// kernel32 copies ("K32...") of Windows 7.
 #include <psapi.h>
 #include <tlhelp32.h>
 

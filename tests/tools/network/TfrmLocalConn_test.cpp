@@ -9,6 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <winsock2.h>
+
+#include <iphlpapi.h>
+
+#include <algorithm>
+#include <utility>
+
 #include <memory>
 
 using namespace tarvik;
@@ -235,11 +242,37 @@ TEST_F(ConnectionWindow, TablesThatCannotBeReadLeaveTheListEmpty) {
     }
 }
 
-TEST(ConnectionTable, TheSystemTablesReadUnderWine) {
-    std::vector<TConnData> connections;
-    EXPECT_EQ(GetConnections(ConnectionSource::System(), connections), ConnectionResult::Ok);
-    for (const TConnData& connection : connections)
-        EXPECT_TRUE(connection.protol == L"TCP" || connection.protol == L"UDP");
+// Both ways of reading the tables (Windows XP SP2 and later, Windows XP before it) see a socket listening on
+// the loopback address.
+TEST(ConnectionTable, TheSystemTablesReadUnderWineEitherWay) {
+    WSADATA data;
+    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+    const SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    ASSERT_NE(listener, INVALID_SOCKET);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    int length = sizeof(address);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+    for (const auto& [name, source] : {std::pair{"extended", ConnectionSource::System()},
+                                       std::pair{"without extended", ConnectionSource::WithoutExtendedTables()}}) {
+        SCOPED_TRACE(name);
+        const auto tcp = source.readTcp();
+        ASSERT_TRUE(tcp.has_value());
+        EXPECT_TRUE(std::any_of(tcp->begin(), tcp->end(), [&](const TcpTableRow& row) {
+            return row.state == MIB_TCP_STATE_LISTEN && row.localAddr == address.sin_addr.s_addr &&
+                   static_cast<std::uint16_t>(row.localPort) == address.sin_port;
+        }));
+        EXPECT_TRUE(source.readUdp().has_value());
+        std::vector<TConnData> connections;
+        EXPECT_EQ(GetConnections(source, connections), ConnectionResult::Ok);
+        EXPECT_FALSE(connections.empty());
+    }
+    closesocket(listener);
+    WSACleanup();
 }
 
 } // namespace
