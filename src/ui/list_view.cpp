@@ -111,13 +111,30 @@ bool ListView::EnableGroupView() {
     return SendMessageW(hwnd_, LVM_ENABLEGROUPVIEW, TRUE, 0) >= 0 && ListView_IsGroupViewEnabled(hwnd_);
 }
 
-bool ListView::AddGroup(int groupId, const std::wstring& header) {
+namespace {
+
+// The XP-level headers declare LVGROUP as Windows XP has it; Vista's controls take that size too, while XP's
+// refuse Vista's larger one.
+LVGROUP GroupHeader(int groupId, const std::wstring& header) {
     LVGROUP group{};
     group.cbSize = sizeof(group);
     group.mask = LVGF_HEADER | LVGF_GROUPID;
     group.pszHeader = const_cast<wchar_t*>(header.c_str());
     group.iGroupId = groupId;
+    return group;
+}
+
+} // namespace
+
+bool ListView::AddGroup(int groupId, const std::wstring& header) {
+    LVGROUP group = GroupHeader(groupId, header);
     return ListView_InsertGroup(hwnd_, -1, &group) >= 0;
+}
+
+bool ListView::SetGroupHeader(int groupId, const std::wstring& header) {
+    LVGROUP group = GroupHeader(groupId, header);
+    group.mask = LVGF_HEADER;
+    return ListView_SetGroupInfo(hwnd_, groupId, &group) >= 0;
 }
 
 void ListView::SetRowGroup(int row, int groupId) {

@@ -54,7 +54,11 @@ public:
     // Group view: false where the control has none (Windows 2000, Wine 8). Callers then show the group
     // another way (see GroupedList).
     bool EnableGroupView();
+    void DisableGroupView() { SendMessageW(hwnd_, LVM_ENABLEGROUPVIEW, FALSE, 0); }
+    // Groups are filled with the Windows XP size of LVGROUP, which every control with group view accepts.
     bool AddGroup(int groupId, const std::wstring& header);
+    bool SetGroupHeader(int groupId, const std::wstring& header);
+    void RemoveGroup(int groupId) { ListView_RemoveGroup(hwnd_, groupId); }
     void SetRowGroup(int row, int groupId);
 
     // Clicks on a row (-1: on no row).
