@@ -1,5 +1,6 @@
 #include "tools/network/TFrmJinCheng.h"
 
+#include "common/absolute_path.h"
 #include "common/win/folders.h"
 #include "common/win/processes.h"
 #include "common/win/shell.h"
@@ -104,7 +105,8 @@ void TFrmJinCheng::btnEndDeleteClick() {
         const DWORD pid = SelectedPid();
         const std::wstring path = lv1_.Text(row, kColPath);
         KillProcessById(pid, kEndBeforeDeleteWait);
-        if (!path.empty())
+        // A process whose path could not be read shows "unknown" or nothing: never a file to delete.
+        if (IsAbsoluteWindowsPath(path))
             DeleteFileW(path.c_str());
     }
     GetLst();
