@@ -45,6 +45,9 @@ constexpr int kNoImage = I_IMAGENONE; // -1 would ask the window for the image
 
 // The tray icon's messages.
 constexpr UINT kTrayMessage = WM_APP + 1;
+// A tray icon the notification area refused (not there yet at logon) is tried again this often.
+constexpr UINT_PTR kTrayRetryTimer = 1;
+constexpr UINT kTrayRetryMs = 5000;
 
 constexpr UINT kMoveByCaption = 0xF012;
 constexpr int kStatusDescriptionPanel = 0;
@@ -155,7 +158,8 @@ void TfrmMain::CreateControls() {
     lblUpdate_.onClick = [this] { lblUpdateClick(); };
 
     BuildMenu();
-    tray1_.Add(Hwnd(), kTrayMessage, icon_, L"Tarvik");
+    if (!tray1_.Add(Hwnd(), kTrayMessage, icon_, L"Tarvik"))
+        SetTimer(Hwnd(), kTrayRetryTimer, kTrayRetryMs, nullptr);
     Layout();
 }
 
@@ -361,12 +365,37 @@ LRESULT TfrmMain::tv1CustomDrawItem(NMTVCUSTOMDRAW& draw) {
     }
 }
 
+void TfrmMain::AddTrayIconAgain() {
+    if (tray1_.AddAgain())
+        KillTimer(Hwnd(), kTrayRetryTimer);
+    else
+        SetTimer(Hwnd(), kTrayRetryTimer, kTrayRetryMs, nullptr);
+}
+
 LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    // Explorer (re)started: its notification area knows no icon, and a hidden Tarvik would be unreachable.
+    static const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+    if (message == taskbarCreated && taskbarCreated != 0) {
+        AddTrayIconAgain();
+        return 0;
+    }
     switch (message) {
     case WM_SYSCOMMAND:
         if (WMSysCommand(wParam & 0xFFF0))
             return 0;
         break;
+    case WM_TIMER:
+        if (wParam == kTrayRetryTimer) {
+            AddTrayIconAgain();
+            return 0;
+        }
+        break;
+    case WM_CLOSE:
+        // Sent from outside (another program, Alt+F4 through a task manager): as the close button, to the
+        // tray. Destroying the window would leave a process with neither window nor tray icon; "退出程序"
+        // is the way out.
+        WMSysCommand(SC_CLOSE);
+        return 0;
     case WM_SHOWWINDOW:
         if (wParam != FALSE && lParam == 0)
             FormShow();
