@@ -133,7 +133,8 @@ std::vector<std::string> Names(const PeImportedModule& module) {
     return names;
 }
 
-const Layout kTwoDlls{false, {{"KERNEL32.dll", {"GetTickCount", "CreateFileW"}}, {"WS2_32.dll", {"#23", "connect"}}}};
+const Layout kTwoDlls{
+    false, {{"KERNEL32.dll", {"GetTickCount", "CreateFileW"}}, {"WS2_32.dll", {"#23", "connect"}}}, {}};
 
 TEST(PeImports, ReadsNamedAndOrdinalImportsOfPe32AndPe32Plus) {
     for (const bool pe32Plus : {false, true}) {
