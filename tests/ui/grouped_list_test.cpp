@@ -107,8 +107,10 @@ TEST(GroupedList, EveryRowHasTheSameColumnsWhateverTheControlDoesWithGroups) {
             EXPECT_EQ(played.held, (std::set<int>{1, 2}));
         }
         // Windows XP's control takes only its own LVGROUP size (up to uAlign); Vista's takes it too.
+        constexpr std::size_t kXpFields = offsetof(LVGROUP, uAlign) + sizeof(UINT);
+        constexpr std::size_t kXpSize = (kXpFields + alignof(LVGROUP) - 1) / alignof(LVGROUP) * alignof(LVGROUP);
         for (UINT size : played.sizes)
-            EXPECT_EQ(size, offsetof(LVGROUP, uAlign) + sizeof(UINT));
+            EXPECT_EQ(size, kXpSize);
         EXPECT_FALSE(played.sizes.empty() && test.groups != Groups::Absent);
     }
 }
