@@ -1,0 +1,56 @@
+#include "common/file_names.h"
+
+#include "common/ascii_text.h"
+
+#include <array>
+
+namespace tarvik {
+namespace {
+
+constexpr std::wstring_view kCharsNotInNames = L"\\/:*?\"<>|";
+constexpr wchar_t kLastControlChar = 0x1F;
+
+// The digits after COM and LPT: 1 to 9, and the superscripts ¹ ² ³ that Windows treats alike.
+bool IsPortDigit(wchar_t c) {
+    return (c >= L'1' && c <= L'9') || c == L'\u00B9' || c == L'\u00B2' || c == L'\u00B3';
+}
+
+} // namespace
+
+bool IsReservedDeviceName(std::wstring_view name) {
+    static constexpr std::array<std::wstring_view, 4> kPlain = {L"CON", L"PRN", L"AUX", L"NUL"};
+    static constexpr std::array<std::wstring_view, 2> kPorts = {L"COM", L"LPT"};
+    std::wstring_view base = name.substr(0, name.find(L'.'));
+    while (!base.empty() && base.back() == L' ')
+        base.remove_suffix(1);
+    for (const auto reserved : kPlain)
+        if (EqualIgnoringAsciiCase(base, reserved))
+            return true;
+    if (base.size() == 4 && IsPortDigit(base[3]))
+        for (const auto port : kPorts)
+            if (EqualIgnoringAsciiCase(base.substr(0, 3), port))
+                return true;
+    return false;
+}
+
+bool IsPlainFileName(std::wstring_view name) {
+    if (name.empty() || name == L"." || name.find(L"..") != std::wstring_view::npos)
+        return false;
+    for (const wchar_t c : name)
+        if (c <= kLastControlChar || kCharsNotInNames.find(c) != std::wstring_view::npos)
+            return false;
+    return true;
+}
+
+std::wstring WithTrailingBackslash(std::wstring path) {
+    if (path.empty() || path.back() != L'\\')
+        path.push_back(L'\\');
+    return path;
+}
+
+std::wstring_view FileNameOf(std::wstring_view path) {
+    const std::size_t slash = path.rfind(L'\\');
+    return slash == std::wstring_view::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace tarvik
