@@ -74,6 +74,10 @@ std::wstring DefaultBackupFolder(std::wstring_view appDir) {
     return WithTrailingBackslash(std::wstring(appDir)) + std::wstring(kBackupFolderName);
 }
 
+std::wstring MissingFolderQuestion(std::wstring_view folder) {
+    return L"目录" + std::wstring(folder) + L"不存在\r\n是否创建?";
+}
+
 std::wstring BelowFolder(std::wstring_view folder, std::wstring_view name) {
     return WithTrailingBackslash(std::wstring(folder)) + std::wstring(name);
 }

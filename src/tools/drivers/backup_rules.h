@@ -35,6 +35,16 @@ inline constexpr std::wstring_view kUnnamedDeviceFolder = L"未命名设备";
 // The backup folder first offered: the program's directory + "drivers".
 std::wstring DefaultBackupFolder(std::wstring_view appDir);
 
+// The texts of the backup run.
+inline constexpr std::wstring_view kBrowseTitle = L"请选择要备份到哪里";
+inline constexpr std::wstring_view kQuestionTitle = L"提示";
+inline constexpr std::wstring_view kBackingUpCaption = L"备份中...";
+inline constexpr std::wstring_view kBackupCaption = L"备份";
+inline constexpr std::wstring_view kBackupDoneText = L"驱动备份完毕！";
+
+// The question asked when the backup folder does not exist: "目录" + folder + "不存在" CR LF "是否创建?".
+std::wstring MissingFolderQuestion(std::wstring_view folder);
+
 // A name below a folder: one backslash between them, also when the folder is a drive root such as "D:\".
 std::wstring BelowFolder(std::wstring_view folder, std::wstring_view name);
 

@@ -38,11 +38,12 @@ TEST(InfPathFor, TakesOnlyAPlainFileNameFromTheRegistry) {
         EXPECT_EQ(InfPathFor(L"C:\\WINDOWS", value), L"") << std::wstring(value);
 }
 
-TEST(DeviceFolderName, DropsTheCharactersAFolderNameCannotHold) {
+TEST(DeviceFolderName, KeepsWhatAFolderNameCanHoldAndNothingThatLeavesTheBackupFolder) {
     const struct {
         std::wstring_view description;
         std::wstring_view folder;
     } cases[] = {
+        // Characters a folder name cannot hold, end blanks and the end dots Windows would drop.
         {L"USB/Serial Adapter", L"USBSerial Adapter"},
         {L"  Realtek PCIe GBE  ", L"Realtek PCIe GBE"},
         {L"A\\B*C:D?E\"F<G>H|I", L"ABCDEFGHI"},
@@ -50,16 +51,7 @@ TEST(DeviceFolderName, DropsTheCharactersAFolderNameCannotHold) {
         {L"Tab\there", L"Tabhere"},
         {L"Acme Inc.", L"Acme Inc"},
         {L"Name . . ", L"Name"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(DeviceFolderName(c.description), c.folder) << std::wstring(c.description);
-}
-
-TEST(DeviceFolderName, ReplacesNamesThatWouldLeaveTheBackupFolderOrNameADevice) {
-    const struct {
-        std::wstring_view description;
-        std::wstring_view folder;
-    } cases[] = {
+        // Nothing left, or only what names the folder itself or its parent.
         {L"", kUnnamedDeviceFolder},
         {L"   ", kUnnamedDeviceFolder},
         {L".", kUnnamedDeviceFolder},
@@ -67,6 +59,7 @@ TEST(DeviceFolderName, ReplacesNamesThatWouldLeaveTheBackupFolderOrNameADevice) 
         {L"...", kUnnamedDeviceFolder},
         {L"/\\:*?", kUnnamedDeviceFolder},
         {L"../..", kUnnamedDeviceFolder},
+        // Device names Windows reserves, also once the dropped characters are gone.
         {L"CON", L"_CON"},
         {L"nul", L"_nul"},
         {L"COM1", L"_COM1"},
@@ -84,6 +77,10 @@ TEST(BackupFolders, DefaultAndDeviceFoldersHaveOneBackslashBetweenTheParts) {
     EXPECT_EQ(DefaultBackupFolder(L"C:\\Tarvik"), L"C:\\Tarvik\\drivers");
     EXPECT_EQ(BelowFolder(L"D:\\", L"USBSerial Adapter"), L"D:\\USBSerial Adapter");
     EXPECT_EQ(BelowFolder(L"D:\\backup", L"USBSerial Adapter"), L"D:\\backup\\USBSerial Adapter");
+}
+
+TEST(MissingFolderQuestion, NamesTheFolderOnTheFirstLine) {
+    EXPECT_EQ(MissingFolderQuestion(L"D:\\备份"), L"目录D:\\备份不存在\r\n是否创建?");
 }
 
 } // namespace

@@ -52,17 +52,6 @@ std::wstring SystemFolder() {
     return buffer;
 }
 
-std::string ReadAll(const std::wstring& path) {
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return {};
-    char buffer[1024];
-    DWORD read = 0;
-    ReadFile(file, buffer, sizeof(buffer), &read, nullptr);
-    CloseHandle(file);
-    return std::string(buffer, read);
-}
-
 // The names of a folder's files as the file system spells them.
 std::set<std::wstring> FileNamesIn(const std::wstring& folder) {
     std::set<std::wstring> names;
@@ -253,9 +242,9 @@ TEST_F(DriverBackup, CopiesIntoAFolderNamedAfterTheDeviceUnderTheOnDiskNames) {
     EXPECT_TRUE(CopyDriverFiles(L"Tarvik USB/Serial Adapter", backup, files, [&] { ++calls; }));
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(FileNamesIn(device), (std::set<std::wstring>{L"TarvikFoo.sys", L"TarvikFoo.HLP", kInfName}));
-    EXPECT_EQ(ReadAll(device + L"\\TarvikFoo.sys"), "driver");
-    EXPECT_EQ(ReadAll(device + L"\\TarvikFoo.HLP"), "help");
-    EXPECT_EQ(ReadAll(device + L"\\" + kInfName), ReadAll(infPath_));
+    EXPECT_EQ(TempDir::ReadFile(device + L"\\TarvikFoo.sys"), "driver");
+    EXPECT_EQ(TempDir::ReadFile(device + L"\\TarvikFoo.HLP"), "help");
+    EXPECT_EQ(TempDir::ReadFile(device + L"\\" + kInfName), TempDir::ReadFile(infPath_));
 }
 
 TEST_F(DriverBackup, ADriveRootTakesDeviceFoldersDirectlyBelowIt) {
@@ -265,7 +254,7 @@ TEST_F(DriverBackup, ADriveRootTakesDeviceFoldersDirectlyBelowIt) {
     const std::wstring root = WindowsFolder().substr(0, 3);
     const std::wstring device = root + description;
     EXPECT_TRUE(CopyDriverFiles(description, root, {source}));
-    EXPECT_EQ(ReadAll(device + L"\\root.sys"), "root");
+    EXPECT_EQ(TempDir::ReadFile(device + L"\\root.sys"), "root");
     DeleteFileW((device + L"\\root.sys").c_str());
     EXPECT_TRUE(RemoveDirectoryW(device.c_str()));
 }
@@ -277,8 +266,8 @@ TEST_F(DriverBackup, ReservedAndEmptyDescriptionsGetSafeFolders) {
     ASSERT_TRUE(CreateDirectoryW(backup.c_str(), nullptr));
     EXPECT_TRUE(CopyDriverFiles(L"CON", backup, {source}));
     EXPECT_TRUE(CopyDriverFiles(L"../..", backup, {source}));
-    EXPECT_EQ(ReadAll(backup + L"\\_CON\\a.sys"), "a");
-    EXPECT_EQ(ReadAll(backup + L"\\" + std::wstring(kUnnamedDeviceFolder) + L"\\a.sys"), "a");
+    EXPECT_EQ(TempDir::ReadFile(backup + L"\\_CON\\a.sys"), "a");
+    EXPECT_EQ(TempDir::ReadFile(backup + L"\\" + std::wstring(kUnnamedDeviceFolder) + L"\\a.sys"), "a");
     // Nothing went above the backup folder.
     const std::wstring aboveTemp = temp_.Path().substr(0, temp_.Path().rfind(L'\\'));
     EXPECT_FALSE(Exists(aboveTemp + L"\\a.sys"));
