@@ -18,7 +18,7 @@ bool IsPortDigit(wchar_t c) {
 } // namespace
 
 bool IsReservedDeviceName(std::wstring_view name) {
-    static constexpr std::array<std::wstring_view, 4> kPlain = {L"CON", L"PRN", L"AUX", L"NUL"};
+    static constexpr std::array<std::wstring_view, 6> kPlain = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
     static constexpr std::array<std::wstring_view, 2> kPorts = {L"COM", L"LPT"};
     std::wstring_view base = name.substr(0, name.find(L'.'));
     while (!base.empty() && base.back() == L' ')

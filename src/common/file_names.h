@@ -8,8 +8,8 @@
 namespace tarvik {
 
 // A name Windows resolves to a device instead of a file, whatever the folder and extension: CON, PRN, AUX,
-// NUL, COM1-COM9 and LPT1-LPT9 (also with the superscript digits 1-3), in any letter case, alone or before a
-// "." ("nul.txt"), with blanks before that dot or at the end.
+// NUL, CONIN$, CONOUT$, COM1-COM9 and LPT1-LPT9 (also with the superscript digits 1-3), in any letter case,
+// alone or before a "." ("nul.txt"), with blanks before that dot or at the end.
 bool IsReservedDeviceName(std::wstring_view name);
 
 // A name that, joined to a folder, names an entry of that very folder: not empty, not ".", no "..", and none
