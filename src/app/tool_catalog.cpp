@@ -3,8 +3,10 @@
 #include "app/coming_soon_window.h"
 #include "app/tool_tree.h"
 #include "tools/cleanup/TfrmCleanTemp.h"
+#include "tools/drivers/TfrmDrvBack.h"
 #include "tools/malware/TFrmKillerSet.h"
 #include "tools/malware/TFrmPlugScan.h"
+#include "tools/malware/TfrmDelFile.h"
 #include "tools/malware/TfrmVKiller.h"
 #include "tools/network/TFrmJinCheng.h"
 #include "tools/network/TfrmLocalConn.h"
@@ -51,7 +53,8 @@ const std::vector<BuiltTool>& BuiltTools() {
         {tools::kTfrmNetshare, &Make<system::TfrmNetshare>},    {tools::kTFrmKillerSet, &Make<malware::TFrmKillerSet>},
         {tools::kTfrmVKiller, &Make<malware::TfrmVKiller>},     {tools::kTfrmCleanTemp, &Make<cleanup::TfrmCleanTemp>},
         {tools::kTFrmPlugScan, &Make<malware::TFrmPlugScan>},   {tools::kTFrmJinCheng, &Make<network::TFrmJinCheng>},
-        {tools::kTfrmLocalConn, &Make<network::TfrmLocalConn>},
+        {tools::kTfrmLocalConn, &Make<network::TfrmLocalConn>}, {tools::kTfrmDelFile, &Make<malware::TfrmDelFile>},
+        {tools::kTfrmDrvBack, &Make<drivers::TfrmDrvBack>},
     };
     return tools;
 }

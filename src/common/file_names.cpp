@@ -9,6 +9,14 @@ namespace {
 
 constexpr std::wstring_view kCharsNotInNames = L"\\/:*?\"<>|";
 constexpr wchar_t kLastControlChar = 0x1F;
+// MAX_PATH of the Windows headers: the longest plain path, its terminating zero included.
+constexpr std::size_t kMaxPlainPathChars = 260;
+constexpr std::wstring_view kExtendedLengthPrefix = L"\\\\?\\";
+
+bool IsDrivePath(std::wstring_view path) {
+    return path.size() >= 3 && ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')) &&
+           path[1] == L':' && path[2] == L'\\';
+}
 
 // The digits after COM and LPT: 1 to 9, and the superscripts ¹ ² ³ that Windows treats alike.
 bool IsPortDigit(wchar_t c) {
@@ -46,6 +54,12 @@ std::wstring WithTrailingBackslash(std::wstring path) {
     if (path.empty() || path.back() != L'\\')
         path.push_back(L'\\');
     return path;
+}
+
+std::wstring ExtendedLengthPath(std::wstring_view path) {
+    if (path.size() < kMaxPlainPathChars || !IsDrivePath(path))
+        return std::wstring(path);
+    return std::wstring(kExtendedLengthPrefix) + std::wstring(path);
 }
 
 std::wstring_view FileNameOf(std::wstring_view path) {

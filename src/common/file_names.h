@@ -1,5 +1,5 @@
 // Rules for file names and paths taken as text: names that stay inside the folder they are joined to, the
-// device names Windows keeps for itself, and joining a folder with a name.
+// device names Windows keeps for itself, joining a folder with a name, and long drive paths.
 #pragma once
 
 #include <string>
@@ -18,6 +18,11 @@ bool IsPlainFileName(std::wstring_view name);
 
 // The path with exactly one trailing backslash added when it has none.
 std::wstring WithTrailingBackslash(std::wstring path);
+
+// A drive path ("C:\...") as the file functions take it at any length: with the "\\?\" prefix once it reaches
+// the 260 characters beyond which they refuse a plain path, unchanged otherwise (and unchanged for any other
+// kind of path, which the prefix would not mean the same for).
+std::wstring ExtendedLengthPath(std::wstring_view path);
 
 // The part of a path after its last backslash (all of it when there is none).
 std::wstring_view FileNameOf(std::wstring_view path);

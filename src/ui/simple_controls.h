@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tarvik::ui {
 
@@ -60,6 +61,19 @@ public:
         SendMessageW(hwnd_, EM_SETSEL, end, end);
         const std::wstring text = end == 0 ? line : L"\r\n" + line;
         SendMessageW(hwnd_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    // The text's lines without their line breaks (a multi-line edit's line breaks are CR LF); none when empty.
+    std::vector<std::wstring> Lines() const {
+        std::vector<std::wstring> lines;
+        const std::wstring text = Text();
+        for (std::size_t start = 0; !text.empty();) {
+            const std::size_t end = text.find(L"\r\n", start);
+            lines.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+            if (end == std::wstring::npos)
+                break;
+            start = end + 2;
+        }
+        return lines;
     }
     // After the user changed the text.
     std::function<void()> onChange;

@@ -4,8 +4,10 @@
 #include "app/tool_catalog.h"
 #include "app/tool_tree.h"
 #include "tools/cleanup/TfrmCleanTemp.h"
+#include "tools/drivers/TfrmDrvBack.h"
 #include "tools/malware/TFrmKillerSet.h"
 #include "tools/malware/TFrmPlugScan.h"
+#include "tools/malware/TfrmDelFile.h"
 #include "tools/malware/TfrmVKiller.h"
 #include "tools/network/TFrmJinCheng.h"
 #include "tools/network/TfrmLocalConn.h"
@@ -36,7 +38,8 @@ constexpr BuiltTool kBuilt[] = {
     {tools::kTFrmKillerSet, &Is<malware::TFrmKillerSet>}, {tools::kTfrmVKiller, &Is<malware::TfrmVKiller>},
     {tools::kTFrmJinCheng, &Is<network::TFrmJinCheng>},   {tools::kTfrmLocalConn, &Is<network::TfrmLocalConn>},
     {tools::kTfrmRegRun, &Is<system::TfrmRegRun>},        {tools::kTfrmSvc, &Is<system::TfrmSvc>},
-    {tools::kTfrmNetshare, &Is<system::TfrmNetshare>},
+    {tools::kTfrmNetshare, &Is<system::TfrmNetshare>},    {tools::kTfrmDelFile, &Is<malware::TfrmDelFile>},
+    {tools::kTfrmDrvBack, &Is<drivers::TfrmDrvBack>},
 };
 
 bool IsBuilt(std::wstring_view className) {

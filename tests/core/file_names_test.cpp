@@ -47,4 +47,22 @@ TEST(FileNames, FileNameOfAndTrailingBackslash) {
     EXPECT_EQ(WithTrailingBackslash(L""), L"\\");
 }
 
+TEST(FileNames, ExtendedLengthPathOnlyForLongDrivePaths) {
+    const std::wstring longTail(260, L'x');
+    const struct {
+        std::wstring path;
+        std::wstring expected;
+    } cases[] = {
+        {L"C:\\short.txt", L"C:\\short.txt"},
+        {L"C:\\" + std::wstring(256, L'a'), L"C:\\" + std::wstring(256, L'a')}, // 259 characters
+        {L"C:\\" + std::wstring(257, L'a'), L"\\\\?\\C:\\" + std::wstring(257, L'a')},
+        {L"d:\\" + longTail, L"\\\\?\\d:\\" + longTail},
+        {L"\\\\server\\share\\" + longTail, L"\\\\server\\share\\" + longTail},
+        {L"\\\\?\\C:\\" + longTail, L"\\\\?\\C:\\" + longTail},
+        {L"relative\\" + longTail, L"relative\\" + longTail},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExtendedLengthPath(c.path), c.expected) << c.path.size();
+}
+
 } // namespace

@@ -4,8 +4,9 @@
 #include "common/error.h"
 #include "common/file_io.h"
 #include "common/file_names.h"
+#include "common/win/files.h"
+#include "common/win/folders.h"
 #include "common/win/registry.h"
-#include "common/win/system_routines.h"
 #include "tools/drivers/inf_reader.h"
 
 #include <filesystem>
@@ -19,31 +20,10 @@ constexpr std::wstring_view kDriverDescValue = L"DriverDesc";
 constexpr std::wstring_view kProviderNameValue = L"ProviderName";
 // No INF file comes near this; a larger file in the inf folder is not read.
 constexpr std::uintmax_t kMaxInfBytes = 16u * 1024 * 1024;
-// The longest key name the registry allows, with its terminating zero.
-constexpr DWORD kMaxKeyNameChars = 256;
-
 // RegOpenKeyEx takes paths relative to the root, without a leading backslash.
 std::wstring RelativeKeyPath(const std::wstring& keyPath) {
     const std::size_t first = keyPath.find_first_not_of(L'\\');
     return first == std::wstring::npos ? std::wstring() : keyPath.substr(first);
-}
-
-std::vector<std::wstring> SubKeyNames(const RegKey& key) {
-    std::vector<std::wstring> names;
-    if (!key)
-        return names;
-    wchar_t name[kMaxKeyNameChars];
-    for (DWORD index = 0;; ++index) {
-        DWORD length = kMaxKeyNameChars;
-        const LONG result = RegEnumKeyExW(key.Handle(), index, name, &length, nullptr, nullptr, nullptr, nullptr);
-        if (result == ERROR_NO_MORE_ITEMS)
-            break;
-        if (result == ERROR_SUCCESS)
-            names.emplace_back(name, length);
-        else if (result != ERROR_MORE_DATA)
-            break;
-    }
-    return names;
 }
 
 // The text of the file, or nothing when it is missing, unreadable or larger than any INF file.
@@ -59,11 +39,6 @@ std::wstring ReadInfText(const std::wstring& path) {
     }
 }
 
-bool IsDirectory(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 } // namespace
 
 std::wstring ReadRegString(HKEY root, const std::wstring& keyPath, const std::wstring& valueName,
@@ -73,16 +48,16 @@ std::wstring ReadRegString(HKEY root, const std::wstring& keyPath, const std::ws
 }
 
 std::vector<std::wstring> GetSubKeyNames(HKEY root, const std::wstring& keyPath) {
-    return SubKeyNames(RegKey::Open(root, RelativeKeyPath(keyPath)));
+    return RegKey::Open(root, RelativeKeyPath(keyPath)).SubKeyNames();
 }
 
 std::vector<DeviceClass> ReadDeviceClasses() {
     std::vector<DeviceClass> classes;
     const RegKey classRoot = RegKey::Open(HKEY_LOCAL_MACHINE, RelativeKeyPath(std::wstring(kClassKeyPath)));
-    for (const auto& className : SubKeyNames(classRoot)) {
+    for (const auto& className : classRoot.SubKeyNames()) {
         const RegKey classKey = RegKey::Open(classRoot.Handle(), className);
         DeviceClass deviceClass{className, classKey.ReadString(L"").value_or(L""), {}};
-        for (const auto& instanceName : SubKeyNames(classKey)) {
+        for (const auto& instanceName : classKey.SubKeyNames()) {
             const RegKey instanceKey = RegKey::Open(classKey.Handle(), instanceName);
             deviceClass.instances.push_back({instanceName,
                                              instanceKey.ReadString(std::wstring(kDriverDescValue)).value_or(L""),
@@ -98,12 +73,7 @@ std::vector<TDriverRow> ListDriverDevices(bool otherThanMicrosoftOnly) {
 }
 
 SystemFolders CurrentSystemFolders() {
-    wchar_t windows[MAX_PATH] = {};
-    const UINT length = GetWindowsDirectoryW(windows, MAX_PATH);
-    std::wstring windowsDir(windows, length < MAX_PATH ? length : 0);
-    if (!windowsDir.empty() && windowsDir.back() == L'\\')
-        windowsDir.pop_back();
-    return {SystemDir(), windowsDir};
+    return {SystemDir(), WindowsDir()};
 }
 
 std::wstring GetInfPath(const std::wstring& deviceKeyPath) {
@@ -117,20 +87,10 @@ std::optional<std::wstring> FindFileInDir(const std::wstring& folder, const std:
     if (!IsPlainFileName(fileName))
         return std::nullopt;
     const std::wstring directory = WithTrailingBackslash(folder);
-    WIN32_FIND_DATAW entry{};
-    const HANDLE search = FindFirstFileW((directory + fileName).c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE)
-        return std::nullopt;
-    std::optional<std::wstring> found;
-    do {
-        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-            EqualIgnoringAsciiCase(entry.cFileName, fileName)) {
-            found = directory + entry.cFileName;
-            break;
-        }
-    } while (FindNextFileW(search, &entry));
-    FindClose(search);
-    return found;
+    for (FileFind find(directory + fileName); find; find.Next())
+        if (!find.IsDirectory() && EqualIgnoringAsciiCase(find.Entry().cFileName, fileName))
+            return directory + find.Entry().cFileName;
+    return std::nullopt;
 }
 
 std::vector<std::wstring> CollectDriverFiles(const std::wstring& deviceKeyPath) {
