@@ -4,9 +4,9 @@
 #include "app/tool_tree.h"
 #include "common/file_io.h"
 #include "common/maker_server.h"
+#include "common/win/files.h"
 #include "common/win/folders.h"
 #include "common/win/registry.h"
-#include "common/win/files.h"
 #include "gui_test_support.h"
 #include "temp_dir.h"
 #include "tools/cleanup/TfrmCleanTemp.h"
@@ -44,7 +44,8 @@ class MainWindow : public testing::Test {
 protected:
     // The mouse stays where an earlier test (or run) left it; over the tree it would show a description.
     // The tools opened here may miss data files beside the test program: their messages are answered. The
-    // plug-in scanner closes itself without its database, so it gets an empty one, as an install has one.
+    // plug-in scanner closes itself without its database, so it gets an empty one, as an install has one; the
+    // build puts the delete driver beside the test program, without which forced deletion closes itself.
     void SetUp() override {
         SetCursorPos(0, 0);
         ui::SetMessageBoxHandler([](HWND, const std::wstring&, const std::wstring&, UINT) { return IDOK; });

@@ -6,6 +6,7 @@
 #include "common/utf8.h"
 #include "gui_test_support.h"
 #include "tools/tool_classes.h"
+#include "ui/message_box.h"
 #include "ui/metrics.h"
 #include "ui/panel.h"
 #include "window_picture.h"
@@ -22,6 +23,15 @@ namespace {
 // The main window's panel at 96 DPI.
 constexpr int kPanelWidth = 472;
 constexpr int kPanelHeight = 405;
+
+// Tools that tell the user something when first shown (a data file or driver missing beside the test) must not
+// wait for a click while their pictures are taken.
+struct MessagesAnswered {
+    MessagesAnswered() {
+        ui::SetMessageBoxHandler([](HWND, const std::wstring&, const std::wstring&, UINT) { return IDOK; });
+    }
+    ~MessagesAnswered() { ui::SetMessageBoxHandler(nullptr); }
+};
 
 struct AtDpi {
     explicit AtDpi(int dpi) { ui::SetDpiForTests(dpi); }
@@ -116,6 +126,7 @@ TEST(Layout, EveryToolFitsThePanelAtNormalAndLargeText) {
     for (const app::ToolNode& node : app::ToolTree())
         if (node.action == app::NodeAction::OpenTool)
             classes.push_back(node.toolClass);
+    MessagesAnswered answered;
     for (const int dpi : {96, 144}) {
         AtDpi at(dpi);
         Panel panel(ui::ScaledRect(0, 0, kPanelWidth, kPanelHeight));
