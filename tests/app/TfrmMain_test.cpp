@@ -4,13 +4,14 @@
 #include "app/tool_tree.h"
 #include "common/file_io.h"
 #include "common/maker_server.h"
+#include "common/win/files.h"
 #include "common/win/folders.h"
 #include "common/win/registry.h"
-#include "common/win/files.h"
 #include "gui_test_support.h"
 #include "temp_dir.h"
 #include "tools/cleanup/TfrmCleanTemp.h"
 #include "tools/malware/plugdb_file.h"
+#include "tools/patches/fix_catalogue.h"
 #include "tools/tool_classes.h"
 #include "ui/message_box.h"
 #include "ui/metrics.h"
@@ -44,13 +45,17 @@ class MainWindow : public testing::Test {
 protected:
     // The mouse stays where an earlier test (or run) left it; over the tree it would show a description.
     // The tools opened here may miss data files beside the test program: their messages are answered. The
-    // plug-in scanner closes itself without its database, so it gets an empty one, as an install has one.
+    // plug-in scanner and the patch window close themselves without their data files, so they get empty
+    // ones, as an install has them.
     void SetUp() override {
         SetCursorPos(0, 0);
         ui::SetMessageBoxHandler([](HWND, const std::wstring&, const std::wstring&, UINT) { return IDOK; });
         const std::wstring database = AppDir() + L"plugscan.dll";
         if (GetFileAttributesW(database.c_str()) == INVALID_FILE_ATTRIBUTES)
             WriteFileBytes(std::filesystem::path(database), malware::PackPlugDb({}));
+        const std::wstring catalogue = AppDir() + L"msfix.dll";
+        if (GetFileAttributesW(catalogue.c_str()) == INVALID_FILE_ATTRIBUTES)
+            WriteFileBytes(std::filesystem::path(catalogue), patches::PackFixCatalogue({}));
     }
     void TearDown() override { ui::SetMessageBoxHandler(nullptr); }
 

@@ -9,6 +9,7 @@
 #include "tools/malware/TfrmVKiller.h"
 #include "tools/network/TFrmJinCheng.h"
 #include "tools/network/TfrmLocalConn.h"
+#include "tools/patches/TfrmHotFix.h"
 #include "tools/system/TfrmNetshare.h"
 #include "tools/system/TfrmRegRun.h"
 #include "tools/system/TfrmSvc.h"
@@ -36,7 +37,7 @@ constexpr BuiltTool kBuilt[] = {
     {tools::kTFrmKillerSet, &Is<malware::TFrmKillerSet>}, {tools::kTfrmVKiller, &Is<malware::TfrmVKiller>},
     {tools::kTFrmJinCheng, &Is<network::TFrmJinCheng>},   {tools::kTfrmLocalConn, &Is<network::TfrmLocalConn>},
     {tools::kTfrmRegRun, &Is<system::TfrmRegRun>},        {tools::kTfrmSvc, &Is<system::TfrmSvc>},
-    {tools::kTfrmNetshare, &Is<system::TfrmNetshare>},
+    {tools::kTfrmNetshare, &Is<system::TfrmNetshare>},    {tools::kTfrmHotFix, &Is<patches::TfrmHotFix>},
 };
 
 bool IsBuilt(std::wstring_view className) {
