@@ -10,8 +10,6 @@
 #include "gui_test_support.h"
 #include "temp_dir.h"
 #include "tools/cleanup/TfrmCleanTemp.h"
-#include "tools/malware/plugdb_file.h"
-#include "tools/patches/fix_catalogue.h"
 #include "tools/tool_classes.h"
 #include "ui/message_box.h"
 #include "ui/metrics.h"
@@ -44,18 +42,11 @@ using tarvik::test::RunValueGuard;
 class MainWindow : public testing::Test {
 protected:
     // The mouse stays where an earlier test (or run) left it; over the tree it would show a description.
-    // The tools opened here may miss data files beside the test program: their messages are answered. The
-    // plug-in scanner and the patch window close themselves without their data files, so they get empty
-    // ones, as an install has them.
+    // The tools opened here may miss other files beside the test program: their messages are answered (the
+    // data files an installation has are there: installed_data_files.cpp).
     void SetUp() override {
         SetCursorPos(0, 0);
         ui::SetMessageBoxHandler([](HWND, const std::wstring&, const std::wstring&, UINT) { return IDOK; });
-        const std::wstring database = AppDir() + L"plugscan.dll";
-        if (GetFileAttributesW(database.c_str()) == INVALID_FILE_ATTRIBUTES)
-            WriteFileBytes(std::filesystem::path(database), malware::PackPlugDb({}));
-        const std::wstring catalogue = AppDir() + L"msfix.dll";
-        if (GetFileAttributesW(catalogue.c_str()) == INVALID_FILE_ATTRIBUTES)
-            WriteFileBytes(std::filesystem::path(catalogue), patches::PackFixCatalogue({}));
     }
     void TearDown() override { ui::SetMessageBoxHandler(nullptr); }
 
