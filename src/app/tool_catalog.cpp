@@ -10,6 +10,7 @@
 #include "tools/malware/TfrmVKiller.h"
 #include "tools/network/TFrmJinCheng.h"
 #include "tools/network/TfrmLocalConn.h"
+#include "tools/patches/TfrmHotFix.h"
 #include "tools/system/TfrmNetshare.h"
 #include "tools/system/TfrmRegRun.h"
 #include "tools/system/TfrmSvc.h"
@@ -54,7 +55,7 @@ const std::vector<BuiltTool>& BuiltTools() {
         {tools::kTfrmVKiller, &Make<malware::TfrmVKiller>},     {tools::kTfrmCleanTemp, &Make<cleanup::TfrmCleanTemp>},
         {tools::kTFrmPlugScan, &Make<malware::TFrmPlugScan>},   {tools::kTFrmJinCheng, &Make<network::TFrmJinCheng>},
         {tools::kTfrmLocalConn, &Make<network::TfrmLocalConn>}, {tools::kTfrmDelFile, &Make<malware::TfrmDelFile>},
-        {tools::kTfrmDrvBack, &Make<drivers::TfrmDrvBack>},
+        {tools::kTfrmDrvBack, &Make<drivers::TfrmDrvBack>},     {tools::kTfrmHotFix, &Make<patches::TfrmHotFix>},
     };
     return tools;
 }

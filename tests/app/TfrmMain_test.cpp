@@ -10,7 +10,6 @@
 #include "gui_test_support.h"
 #include "temp_dir.h"
 #include "tools/cleanup/TfrmCleanTemp.h"
-#include "tools/malware/plugdb_file.h"
 #include "tools/tool_classes.h"
 #include "ui/message_box.h"
 #include "ui/metrics.h"
@@ -43,15 +42,12 @@ using tarvik::test::RunValueGuard;
 class MainWindow : public testing::Test {
 protected:
     // The mouse stays where an earlier test (or run) left it; over the tree it would show a description.
-    // The tools opened here may miss data files beside the test program: their messages are answered. The
-    // plug-in scanner closes itself without its database, so it gets an empty one, as an install has one; the
-    // build puts the delete driver beside the test program, without which forced deletion closes itself.
+    // The tools opened here may miss other files beside the test program: their messages are answered (the
+    // data files an installation has are there: installed_data_files.cpp; the build puts the delete driver
+    // beside the test program, without which forced deletion closes itself).
     void SetUp() override {
         SetCursorPos(0, 0);
         ui::SetMessageBoxHandler([](HWND, const std::wstring&, const std::wstring&, UINT) { return IDOK; });
-        const std::wstring database = AppDir() + L"plugscan.dll";
-        if (GetFileAttributesW(database.c_str()) == INVALID_FILE_ATTRIBUTES)
-            WriteFileBytes(std::filesystem::path(database), malware::PackPlugDb({}));
     }
     void TearDown() override { ui::SetMessageBoxHandler(nullptr); }
 
@@ -247,6 +243,37 @@ TEST_F(MainWindow, EveryToolNodeHostsItsWindow) {
         EXPECT_EQ(main.frm()->ClassName(), node.toolClass);
         EXPECT_TRUE(main.frm()->Visible());
     }
+}
+
+// The patch window reads its catalogue when it is created: without one it says so at start-up and closes,
+// and choosing its node creates it anew, which says so again; once the file is back the node opens it.
+TEST_F(MainWindow, ThePatchWindowWithoutItsCatalogueClosesAtStartAndWhenChosen) {
+    const std::wstring catalogue = AppDir() + L"msfix.dll";
+    const std::wstring aside = catalogue + L".aside";
+    ASSERT_TRUE(MoveFileExW(catalogue.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING));
+    struct PutBack {
+        const std::wstring &from, &to;
+        ~PutBack() { MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING); }
+    } putBack{aside, catalogue};
+    std::vector<std::wstring> messages;
+    ui::SetMessageBoxHandler([&](HWND, const std::wstring& text, const std::wstring&, UINT) {
+        messages.push_back(text);
+        return IDOK;
+    });
+
+    TfrmMain& main = Start();
+    EXPECT_EQ(messages, std::vector<std::wstring>{L"组件不完整！"});
+    EXPECT_EQ(ui::Application::Instance().FindFormByClass(tools::kTfrmHotFix), nullptr);
+    Choose(2, L"修复漏洞");
+    EXPECT_EQ(messages, (std::vector<std::wstring>{L"组件不完整！", L"组件不完整！"}));
+    EXPECT_EQ(ui::Application::Instance().FindFormByClass(tools::kTfrmHotFix), nullptr);
+
+    ASSERT_TRUE(MoveFileExW(aside.c_str(), catalogue.c_str(), MOVEFILE_REPLACE_EXISTING));
+    Choose(2, L"修复漏洞");
+    EXPECT_EQ(messages.size(), 2u);
+    ASSERT_NE(main.frm(), nullptr);
+    EXPECT_EQ(main.frm()->ClassName(), tools::kTfrmHotFix);
+    EXPECT_TRUE(main.frm()->Visible());
 }
 
 // A real mouse click on a tool node goes through the tree's own notification.

@@ -11,6 +11,7 @@
 #include "tools/malware/TfrmVKiller.h"
 #include "tools/network/TFrmJinCheng.h"
 #include "tools/network/TfrmLocalConn.h"
+#include "tools/patches/TfrmHotFix.h"
 #include "tools/system/TfrmNetshare.h"
 #include "tools/system/TfrmRegRun.h"
 #include "tools/system/TfrmSvc.h"
@@ -39,7 +40,7 @@ constexpr BuiltTool kBuilt[] = {
     {tools::kTFrmJinCheng, &Is<network::TFrmJinCheng>},   {tools::kTfrmLocalConn, &Is<network::TfrmLocalConn>},
     {tools::kTfrmRegRun, &Is<system::TfrmRegRun>},        {tools::kTfrmSvc, &Is<system::TfrmSvc>},
     {tools::kTfrmNetshare, &Is<system::TfrmNetshare>},    {tools::kTfrmDelFile, &Is<malware::TfrmDelFile>},
-    {tools::kTfrmDrvBack, &Is<drivers::TfrmDrvBack>},
+    {tools::kTfrmDrvBack, &Is<drivers::TfrmDrvBack>},     {tools::kTfrmHotFix, &Is<patches::TfrmHotFix>},
 };
 
 bool IsBuilt(std::wstring_view className) {
