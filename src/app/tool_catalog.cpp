@@ -3,6 +3,7 @@
 #include "app/coming_soon_window.h"
 #include "app/tool_tree.h"
 #include "tools/cleanup/TfrmCleanTemp.h"
+#include "tools/cleanup/TfrmOneKey.h"
 #include "tools/malware/TFrmKillerSet.h"
 #include "tools/malware/TFrmPlugScan.h"
 #include "tools/malware/TfrmVKiller.h"
@@ -51,7 +52,7 @@ const std::vector<BuiltTool>& BuiltTools() {
         {tools::kTfrmNetshare, &Make<system::TfrmNetshare>},    {tools::kTFrmKillerSet, &Make<malware::TFrmKillerSet>},
         {tools::kTfrmVKiller, &Make<malware::TfrmVKiller>},     {tools::kTfrmCleanTemp, &Make<cleanup::TfrmCleanTemp>},
         {tools::kTFrmPlugScan, &Make<malware::TFrmPlugScan>},   {tools::kTFrmJinCheng, &Make<network::TFrmJinCheng>},
-        {tools::kTfrmLocalConn, &Make<network::TfrmLocalConn>},
+        {tools::kTfrmLocalConn, &Make<network::TfrmLocalConn>}, {tools::kTfrmOneKey, &Make<cleanup::TfrmOneKey>},
     };
     return tools;
 }

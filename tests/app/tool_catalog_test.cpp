@@ -4,6 +4,7 @@
 #include "app/tool_catalog.h"
 #include "app/tool_tree.h"
 #include "tools/cleanup/TfrmCleanTemp.h"
+#include "tools/cleanup/TfrmOneKey.h"
 #include "tools/malware/TFrmKillerSet.h"
 #include "tools/malware/TFrmPlugScan.h"
 #include "tools/malware/TfrmVKiller.h"
@@ -36,7 +37,7 @@ constexpr BuiltTool kBuilt[] = {
     {tools::kTFrmKillerSet, &Is<malware::TFrmKillerSet>}, {tools::kTfrmVKiller, &Is<malware::TfrmVKiller>},
     {tools::kTFrmJinCheng, &Is<network::TFrmJinCheng>},   {tools::kTfrmLocalConn, &Is<network::TfrmLocalConn>},
     {tools::kTfrmRegRun, &Is<system::TfrmRegRun>},        {tools::kTfrmSvc, &Is<system::TfrmSvc>},
-    {tools::kTfrmNetshare, &Is<system::TfrmNetshare>},
+    {tools::kTfrmNetshare, &Is<system::TfrmNetshare>},    {tools::kTfrmOneKey, &Is<cleanup::TfrmOneKey>},
 };
 
 bool IsBuilt(std::wstring_view className) {
