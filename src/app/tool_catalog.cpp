@@ -9,6 +9,7 @@
 #include "tools/malware/TfrmVKiller.h"
 #include "tools/network/TFrmJinCheng.h"
 #include "tools/network/TfrmLocalConn.h"
+#include "tools/patches/TfrmHotFix.h"
 #include "tools/system/TfrmNetshare.h"
 #include "tools/system/TfrmRegRun.h"
 #include "tools/system/TfrmSvc.h"
@@ -52,7 +53,8 @@ const std::vector<BuiltTool>& BuiltTools() {
         {tools::kTfrmNetshare, &Make<system::TfrmNetshare>},    {tools::kTFrmKillerSet, &Make<malware::TFrmKillerSet>},
         {tools::kTfrmVKiller, &Make<malware::TfrmVKiller>},     {tools::kTfrmCleanTemp, &Make<cleanup::TfrmCleanTemp>},
         {tools::kTFrmPlugScan, &Make<malware::TFrmPlugScan>},   {tools::kTFrmJinCheng, &Make<network::TFrmJinCheng>},
-        {tools::kTfrmLocalConn, &Make<network::TfrmLocalConn>}, {tools::kTfrmOneKey, &Make<cleanup::TfrmOneKey>},
+        {tools::kTfrmLocalConn, &Make<network::TfrmLocalConn>}, {tools::kTfrmHotFix, &Make<patches::TfrmHotFix>},
+        {tools::kTfrmOneKey, &Make<cleanup::TfrmOneKey>},
     };
     return tools;
 }

@@ -11,7 +11,6 @@
 #include "temp_dir.h"
 #include "tools/cleanup/TfrmCleanTemp.h"
 #include "tools/cleanup/TfrmOneKey.h"
-#include "tools/malware/plugdb_file.h"
 #include "tools/tool_classes.h"
 #include "ui/message_box.h"
 #include "ui/metrics.h"
@@ -45,14 +44,11 @@ using tarvik::test::RunValueGuard;
 class MainWindow : public testing::Test {
 protected:
     // The mouse stays where an earlier test (or run) left it; over the tree it would show a description.
-    // The tools opened here may miss data files beside the test program: their messages are answered. The
-    // plug-in scanner closes itself without its database, so it gets an empty one, as an install has one.
+    // The tools opened here may miss other files beside the test program: their messages are answered (the
+    // data files an installation has are there: installed_data_files.cpp).
     void SetUp() override {
         SetCursorPos(0, 0);
         ui::SetMessageBoxHandler([](HWND, const std::wstring&, const std::wstring&, UINT) { return IDOK; });
-        const std::wstring database = AppDir() + L"plugscan.dll";
-        if (GetFileAttributesW(database.c_str()) == INVALID_FILE_ATTRIBUTES)
-            WriteFileBytes(std::filesystem::path(database), malware::PackPlugDb({}));
     }
     void TearDown() override { ui::SetMessageBoxHandler(nullptr); }
 

@@ -10,6 +10,7 @@
 #include "tools/malware/TfrmVKiller.h"
 #include "tools/network/TFrmJinCheng.h"
 #include "tools/network/TfrmLocalConn.h"
+#include "tools/patches/TfrmHotFix.h"
 #include "tools/system/TfrmNetshare.h"
 #include "tools/system/TfrmRegRun.h"
 #include "tools/system/TfrmSvc.h"
@@ -37,7 +38,8 @@ constexpr BuiltTool kBuilt[] = {
     {tools::kTFrmKillerSet, &Is<malware::TFrmKillerSet>}, {tools::kTfrmVKiller, &Is<malware::TfrmVKiller>},
     {tools::kTFrmJinCheng, &Is<network::TFrmJinCheng>},   {tools::kTfrmLocalConn, &Is<network::TfrmLocalConn>},
     {tools::kTfrmRegRun, &Is<system::TfrmRegRun>},        {tools::kTfrmSvc, &Is<system::TfrmSvc>},
-    {tools::kTfrmNetshare, &Is<system::TfrmNetshare>},    {tools::kTfrmOneKey, &Is<cleanup::TfrmOneKey>},
+    {tools::kTfrmNetshare, &Is<system::TfrmNetshare>},    {tools::kTfrmHotFix, &Is<patches::TfrmHotFix>},
+    {tools::kTfrmOneKey, &Is<cleanup::TfrmOneKey>},
 };
 
 bool IsBuilt(std::wstring_view className) {
