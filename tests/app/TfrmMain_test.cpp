@@ -256,6 +256,37 @@ TEST_F(MainWindow, EveryToolNodeHostsItsWindow) {
     }
 }
 
+// The patch window reads its catalogue when it is created: without one it says so at start-up and closes,
+// and choosing its node creates it anew, which says so again; once the file is back the node opens it.
+TEST_F(MainWindow, ThePatchWindowWithoutItsCatalogueClosesAtStartAndWhenChosen) {
+    const std::wstring catalogue = AppDir() + L"msfix.dll";
+    const std::wstring aside = catalogue + L".aside";
+    ASSERT_TRUE(MoveFileExW(catalogue.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING));
+    struct PutBack {
+        const std::wstring &from, &to;
+        ~PutBack() { MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING); }
+    } putBack{aside, catalogue};
+    std::vector<std::wstring> messages;
+    ui::SetMessageBoxHandler([&](HWND, const std::wstring& text, const std::wstring&, UINT) {
+        messages.push_back(text);
+        return IDOK;
+    });
+
+    TfrmMain& main = Start();
+    EXPECT_EQ(messages, std::vector<std::wstring>{L"组件不完整！"});
+    EXPECT_EQ(ui::Application::Instance().FindFormByClass(tools::kTfrmHotFix), nullptr);
+    Choose(2, L"修复漏洞");
+    EXPECT_EQ(messages, (std::vector<std::wstring>{L"组件不完整！", L"组件不完整！"}));
+    EXPECT_EQ(ui::Application::Instance().FindFormByClass(tools::kTfrmHotFix), nullptr);
+
+    ASSERT_TRUE(MoveFileExW(aside.c_str(), catalogue.c_str(), MOVEFILE_REPLACE_EXISTING));
+    Choose(2, L"修复漏洞");
+    EXPECT_EQ(messages.size(), 2u);
+    ASSERT_NE(main.frm(), nullptr);
+    EXPECT_EQ(main.frm()->ClassName(), tools::kTfrmHotFix);
+    EXPECT_TRUE(main.frm()->Visible());
+}
+
 // A real mouse click on a tool node goes through the tree's own notification.
 TEST_F(MainWindow, RealClickOnATreeNodeOpensTheTool) {
     TfrmMain& main = Start();
