@@ -3,6 +3,7 @@
 #include "app/coming_soon_window.h"
 #include "app/tool_tree.h"
 #include "tools/cleanup/TfrmCleanTemp.h"
+#include "tools/cleanup/TfrmOneKey.h"
 #include "tools/drivers/TfrmDrvBack.h"
 #include "tools/malware/TFrmKillerSet.h"
 #include "tools/malware/TFrmPlugScan.h"
@@ -54,8 +55,11 @@ const std::vector<BuiltTool>& BuiltTools() {
         {tools::kTfrmNetshare, &Make<system::TfrmNetshare>},    {tools::kTFrmKillerSet, &Make<malware::TFrmKillerSet>},
         {tools::kTfrmVKiller, &Make<malware::TfrmVKiller>},     {tools::kTfrmCleanTemp, &Make<cleanup::TfrmCleanTemp>},
         {tools::kTFrmPlugScan, &Make<malware::TFrmPlugScan>},   {tools::kTFrmJinCheng, &Make<network::TFrmJinCheng>},
-        {tools::kTfrmLocalConn, &Make<network::TfrmLocalConn>}, {tools::kTfrmDelFile, &Make<malware::TfrmDelFile>},
-        {tools::kTfrmDrvBack, &Make<drivers::TfrmDrvBack>},     {tools::kTfrmHotFix, &Make<patches::TfrmHotFix>},
+        {tools::kTfrmLocalConn, &Make<network::TfrmLocalConn>},
+        {tools::kTfrmDelFile, &Make<malware::TfrmDelFile>},
+        {tools::kTfrmDrvBack, &Make<drivers::TfrmDrvBack>},
+        {tools::kTfrmHotFix, &Make<patches::TfrmHotFix>},
+        {tools::kTfrmOneKey, &Make<cleanup::TfrmOneKey>},
     };
     return tools;
 }

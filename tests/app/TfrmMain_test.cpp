@@ -10,6 +10,7 @@
 #include "gui_test_support.h"
 #include "temp_dir.h"
 #include "tools/cleanup/TfrmCleanTemp.h"
+#include "tools/cleanup/TfrmOneKey.h"
 #include "tools/tool_classes.h"
 #include "ui/message_box.h"
 #include "ui/metrics.h"
@@ -19,6 +20,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <chrono>
 
 using namespace tarvik;
@@ -121,11 +123,21 @@ TEST_F(MainWindow, StartsWithCaptionStatusTreeAndHomePage) {
     EXPECT_EQ(main.frm()->ClassName(), L"TfrmIndex");
     EXPECT_TRUE(main.frm()->Visible());
     EXPECT_EQ(GetParent(main.frm()->Hwnd()), main.pnl1());
+    const std::vector<HWND> forms = ui::Application::Instance().Forms();
+    std::ptrdiff_t previous = -1;
     for (const wchar_t* tool : {L"TfrmHotFix", L"TfrmRegRun", L"TFrmPlugScan", L"TfrmOneKey"}) {
         HWND form = ui::Application::Instance().FindFormByClass(tool);
         ASSERT_NE(form, nullptr) << std::wstring(tool).size();
         EXPECT_FALSE(IsWindowVisible(form));
+        // Created in this order.
+        const std::ptrdiff_t at = std::find(forms.begin(), forms.end(), form) - forms.begin();
+        EXPECT_GT(at, previous);
+        previous = at;
     }
+    // The one-click node's window is the tool itself.
+    EXPECT_NE(dynamic_cast<cleanup::TfrmOneKey*>(
+                  ui::Window::FromHwnd(ui::Application::Instance().FindFormByClass(L"TfrmOneKey"))),
+              nullptr);
 }
 
 // With larger text the window and its parts grow with the DPI: the sizes above are the 96-DPI design.

@@ -4,6 +4,7 @@
 #include "app/tool_catalog.h"
 #include "app/tool_tree.h"
 #include "tools/cleanup/TfrmCleanTemp.h"
+#include "tools/cleanup/TfrmOneKey.h"
 #include "tools/drivers/TfrmDrvBack.h"
 #include "tools/malware/TFrmKillerSet.h"
 #include "tools/malware/TFrmPlugScan.h"
@@ -39,8 +40,11 @@ constexpr BuiltTool kBuilt[] = {
     {tools::kTFrmKillerSet, &Is<malware::TFrmKillerSet>}, {tools::kTfrmVKiller, &Is<malware::TfrmVKiller>},
     {tools::kTFrmJinCheng, &Is<network::TFrmJinCheng>},   {tools::kTfrmLocalConn, &Is<network::TfrmLocalConn>},
     {tools::kTfrmRegRun, &Is<system::TfrmRegRun>},        {tools::kTfrmSvc, &Is<system::TfrmSvc>},
-    {tools::kTfrmNetshare, &Is<system::TfrmNetshare>},    {tools::kTfrmDelFile, &Is<malware::TfrmDelFile>},
-    {tools::kTfrmDrvBack, &Is<drivers::TfrmDrvBack>},     {tools::kTfrmHotFix, &Is<patches::TfrmHotFix>},
+    {tools::kTfrmNetshare, &Is<system::TfrmNetshare>},
+    {tools::kTfrmDelFile, &Is<malware::TfrmDelFile>},
+    {tools::kTfrmDrvBack, &Is<drivers::TfrmDrvBack>},
+    {tools::kTfrmHotFix, &Is<patches::TfrmHotFix>},
+    {tools::kTfrmOneKey, &Is<cleanup::TfrmOneKey>},
 };
 
 bool IsBuilt(std::wstring_view className) {

@@ -176,4 +176,20 @@ TEST(Controls, EveryWrapperSetsTheDefaultFont) {
         EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(control->Hwnd(), WM_GETFONT, 0, 0)), ui::DefaultFont());
 }
 
+// A window's object is found from its handle only for windows of our own classes.
+TEST(Controls, AWindowsObjectIsFoundFromItsHandleOnlyForOurWindows) {
+    auto form = std::make_unique<Form>();
+    ui::Button button;
+    button.Create(*form, ui::Rect(0, 0, 80, 25), L"扫描");
+    EXPECT_EQ(ui::Window::FromHwnd(form->Hwnd()), form.get());
+    EXPECT_EQ(ui::Window::FromHwnd(button.Hwnd()), nullptr); // a system control, its user data not ours
+    SetWindowLongPtrW(button.Hwnd(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form.get()));
+    EXPECT_EQ(ui::Window::FromHwnd(button.Hwnd()), nullptr); // even when it holds a pointer
+    EXPECT_EQ(ui::Window::FromHwnd(GetDesktopWindow()), nullptr);
+    EXPECT_EQ(ui::Window::FromHwnd(nullptr), nullptr);
+    const HWND gone = form->Hwnd();
+    form.reset();
+    EXPECT_EQ(ui::Window::FromHwnd(gone), nullptr);
+}
+
 } // namespace
