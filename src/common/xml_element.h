@@ -10,6 +10,9 @@
 
 namespace tarvik {
 
+// The first line of the program's XML files, which hold ANSI text (GBK on the systems it is written for).
+inline constexpr wchar_t kAnsiXmlDeclaration[] = L"<?xml version=\"1.0\" encoding=\"gb2312\"?>";
+
 struct XmlElement {
     std::wstring name;
     std::vector<std::pair<std::wstring, std::wstring>> attributes;

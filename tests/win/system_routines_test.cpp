@@ -23,8 +23,8 @@ TEST(FileSizeOf, MissingEmptyHeldAndHuge) {
     EXPECT_EQ(FileSizeOf(dir / L"five.txt"), 5);
 
     // Held open by a second handle: the size cannot be read without sharing.
-    HANDLE held = CreateFileW((dir / L"five.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
+    HANDLE held =
+        CreateFileW((dir / L"five.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     EXPECT_EQ(FileSizeOf(dir / L"five.txt"), -1);
     CloseHandle(held);
@@ -125,17 +125,30 @@ TEST(GetShellIcon, GivesIconsForFilesAndFolders) {
     DestroyIcon(folder);
 }
 
+bool PrivilegeEnabled(const wchar_t* name) {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return false;
+    LUID privilege{};
+    BOOL enabled = FALSE;
+    if (LookupPrivilegeValueW(nullptr, name, &privilege)) {
+        PRIVILEGE_SET set{1, PRIVILEGE_SET_ALL_NECESSARY, {{privilege, 0}}};
+        PrivilegeCheck(token, &set, &enabled);
+    }
+    CloseHandle(token);
+    return enabled != FALSE;
+}
+
 TEST(EnableDebugPrivilege, EnablesThePrivilegeInTheToken) {
     EnableDebugPrivilege();
-    HANDLE token = nullptr;
-    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
-    LUID debug{};
-    ASSERT_TRUE(LookupPrivilegeValueW(nullptr, L"SeDebugPrivilege", &debug));
-    PRIVILEGE_SET set{1, PRIVILEGE_SET_ALL_NECESSARY, {{debug, 0}}};
-    BOOL enabled = FALSE;
-    ASSERT_TRUE(PrivilegeCheck(token, &set, &enabled));
-    EXPECT_TRUE(enabled);
-    CloseHandle(token);
+    EXPECT_TRUE(PrivilegeEnabled(L"SeDebugPrivilege"));
+}
+
+TEST(EnablePrivilege, EnablesANamedPrivilegeAndRefusesAnUnknownOne) {
+    // Enabling the privilege shuts nothing down; it only allows a later request to.
+    EXPECT_TRUE(EnablePrivilege(L"SeShutdownPrivilege"));
+    EXPECT_TRUE(PrivilegeEnabled(L"SeShutdownPrivilege"));
+    EXPECT_FALSE(EnablePrivilege(L"SeNoSuchPrivilege"));
 }
 
 } // namespace

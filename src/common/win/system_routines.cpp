@@ -6,16 +6,23 @@
 
 namespace tarvik {
 
-void EnableDebugPrivilege() {
+bool EnablePrivilege(const wchar_t* name) {
     HANDLE token = nullptr;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token))
-        return;
+        return false;
     TOKEN_PRIVILEGES privileges{};
     privileges.PrivilegeCount = 1;
     privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-    if (LookupPrivilegeValueW(nullptr, L"SeDebugPrivilege", &privileges.Privileges[0].Luid))
-        AdjustTokenPrivileges(token, FALSE, &privileges, sizeof(privileges), nullptr, nullptr);
+    // AdjustTokenPrivileges succeeds without enabling anything when the token lacks the privilege.
+    const bool enabled = LookupPrivilegeValueW(nullptr, name, &privileges.Privileges[0].Luid) &&
+                         AdjustTokenPrivileges(token, FALSE, &privileges, sizeof(privileges), nullptr, nullptr) &&
+                         GetLastError() == ERROR_SUCCESS;
     CloseHandle(token);
+    return enabled;
+}
+
+void EnableDebugPrivilege() {
+    EnablePrivilege(L"SeDebugPrivilege");
 }
 
 std::int32_t FileSizeOf(const std::wstring& path) {
@@ -37,7 +44,8 @@ bool RegisterServerDll(const std::wstring& path) {
     if (library == nullptr)
         return false;
     using RegisterFn = HRESULT(STDAPICALLTYPE*)();
-    auto registerServer = reinterpret_cast<RegisterFn>(reinterpret_cast<void*>(GetProcAddress(library, "DllRegisterServer")));
+    auto registerServer =
+        reinterpret_cast<RegisterFn>(reinterpret_cast<void*>(GetProcAddress(library, "DllRegisterServer")));
     const bool ok = registerServer != nullptr && registerServer() == S_OK;
     FreeLibrary(library);
     return ok;

@@ -137,8 +137,7 @@ void PasteGameKey(HWND owner, const std::wstring& key, std::chrono::milliseconds
     const bool stillOurs = pending.active && GetClipboardSequenceNumber() == pending.sequenceAfterPaste;
     std::vector<KeptFormat> kept = stillOurs ? std::move(pending.kept) : KeepOpenClipboard();
     EmptyClipboard();
-    const std::wstring text = key;
-    const bool placed = PutOnOpenClipboard(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    const bool placed = PutOnOpenClipboard(CF_UNICODETEXT, key.c_str(), (key.size() + 1) * sizeof(wchar_t));
     if (placed)
         MarkPrivateOnOpenClipboard();
     CloseClipboard();

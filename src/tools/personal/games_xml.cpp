@@ -5,7 +5,6 @@
 namespace tarvik::personal {
 namespace {
 
-constexpr wchar_t kDeclaration[] = L"<?xml version=\"1.0\" encoding=\"gb2312\"?>";
 constexpr wchar_t kRoot[] = L"游戏列表";
 constexpr wchar_t kKeyAttribute[] = L"key";
 constexpr wchar_t kGame[] = L"游戏";
@@ -16,7 +15,7 @@ constexpr wchar_t kLineEnd[] = L"\r\n";
 } // namespace
 
 std::string GamesXmlBytes(const GamesDocument& document) {
-    std::wstring text = kDeclaration;
+    std::wstring text = kAnsiXmlDeclaration;
     text += kLineEnd;
     text += std::wstring(L"<") + kRoot + L" " + kKeyAttribute + L"=\"" + EscapeXmlAttribute(document.keyAttribute) +
             L"\">" + kLineEnd;

@@ -1,5 +1,7 @@
 #include "tools/personal/scheduled_shutdown.h"
 
+#include "common/win/system_routines.h"
+
 #include <windows.h>
 
 #include <string>
@@ -7,15 +9,7 @@
 namespace tarvik::personal {
 
 void ScheduledShutdown() {
-    HANDLE token = nullptr;
-    if (OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) {
-        TOKEN_PRIVILEGES privileges{};
-        privileges.PrivilegeCount = 1;
-        privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-        if (LookupPrivilegeValueW(nullptr, L"SeShutdownPrivilege", &privileges.Privileges[0].Luid))
-            AdjustTokenPrivileges(token, FALSE, &privileges, sizeof(privileges), nullptr, nullptr);
-        CloseHandle(token);
-    }
+    EnablePrivilege(L"SeShutdownPrivilege");
     std::wstring message = kShutdownMessage;
     InitiateSystemShutdownW(nullptr, message.data(), kShutdownDelaySeconds, TRUE, FALSE);
 }

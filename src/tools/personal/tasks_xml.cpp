@@ -7,7 +7,6 @@
 namespace tarvik::personal {
 namespace {
 
-constexpr wchar_t kDeclaration[] = L"<?xml version=\"1.0\" encoding=\"gb2312\"?>";
 constexpr wchar_t kRoot[] = L"任务列表";
 constexpr wchar_t kTask[] = L"任务";
 constexpr wchar_t kKindElement[] = L"类型";
@@ -30,7 +29,7 @@ void AppendTextLine(std::wstring& out, const wchar_t* element, std::wstring_view
 } // namespace
 
 std::string TasksXmlBytes(std::span<const TaskFileEntry> entries) {
-    std::wstring text = kDeclaration;
+    std::wstring text = kAnsiXmlDeclaration;
     text += kLineEnd;
     text += std::wstring(L"<") + kRoot + L">" + kLineEnd;
     for (const TaskFileEntry& entry : entries) {

@@ -2,20 +2,14 @@
 
 #include "common/ansi.h"
 #include "common/base64.h"
+#include "personal_test_support.h"
 #include "temp_dir.h"
 #include "tools/personal/game_key.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 namespace tarvik::personal {
 namespace {
-
-std::string FileBytes(const std::wstring& path) {
-    std::ifstream in(std::filesystem::path(path), std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 std::string OldFormFile(std::wstring_view password) {
     return WideToAnsi(L"<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<游戏列表 key=\"" + EncodeText(password) +
@@ -34,7 +28,7 @@ TEST(GamesFile, PasswordIsProtectedAndEverythingReadsBack) {
     GamesStore store(path);
     ASSERT_TRUE(store.Save(password, kGames, true));
 
-    const std::string bytes = FileBytes(path);
+    const std::string bytes = test::FileText(path);
     EXPECT_NE(bytes.find(WideToAnsi(L"<游戏列表 key=\"DPAPI:")), std::string::npos);
     EXPECT_EQ(bytes.find(WideToAnsi(EncodeText(password))), std::string::npos) << "not the old, readable form";
     EXPECT_EQ(bytes.find("p@ss"), std::string::npos);
@@ -58,8 +52,8 @@ TEST(GamesFile, OldFormIsReadAndRewrittenProtectedAtTheNextSave) {
     EXPECT_EQ(loaded.games, (std::vector<GameEntry>{{L"传奇", L"C:\\传奇\\mir.exe"}}));
 
     ASSERT_TRUE(store.Save(loaded.key, loaded.games, false)) << "a readable file is rewritten without a change";
-    EXPECT_EQ(FileBytes(path).find(WideToAnsi(EncodeText(L"oldpass旧"))), std::string::npos);
-    EXPECT_NE(FileBytes(path).find("DPAPI:"), std::string::npos);
+    EXPECT_EQ(test::FileText(path).find(WideToAnsi(EncodeText(L"oldpass旧"))), std::string::npos);
+    EXPECT_NE(test::FileText(path).find("DPAPI:"), std::string::npos);
     EXPECT_EQ(LoadGameKey(path), L"oldpass旧");
 }
 
@@ -76,7 +70,7 @@ TEST(GamesFile, UnreadableFileIsKeptUntilTheUserChangesSomething) {
     EXPECT_TRUE(loaded.games.empty());
 
     EXPECT_FALSE(store.Save(L"", {}, false));
-    EXPECT_EQ(FileBytes(path), damaged);
+    EXPECT_EQ(test::FileText(path), damaged);
     ASSERT_TRUE(store.Save(L"新", kGames, true));
     EXPECT_EQ(GamesStore(path).Load().games, kGames);
 }
@@ -92,9 +86,9 @@ TEST(GamesFile, PasswordThatCannotBeOpenedIsKeptLikeADamagedFile) {
     EXPECT_EQ(loaded.state, GamesFileState::Loaded);
     EXPECT_TRUE(loaded.key.empty());
     EXPECT_EQ(loaded.games.size(), 1u);
-    const std::string before = FileBytes(path);
+    const std::string before = test::FileText(path);
     EXPECT_FALSE(store.Save(loaded.key, loaded.games, false));
-    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_EQ(test::FileText(path), before);
 }
 
 TEST(GamesFile, MissingFileMeansNoPasswordAndNoGames) {
@@ -105,7 +99,7 @@ TEST(GamesFile, MissingFileMeansNoPasswordAndNoGames) {
     EXPECT_EQ(loaded.state, GamesFileState::Missing);
     EXPECT_TRUE(loaded.games.empty());
     ASSERT_TRUE(store.Save(L"", {}, false)) << "a cancelled add still writes a file that loaded";
-    EXPECT_NE(FileBytes(dir / L"games.xml").find(WideToAnsi(L"<游戏列表 key=\"\">")), std::string::npos);
+    EXPECT_NE(test::FileText(dir / L"games.xml").find(WideToAnsi(L"<游戏列表 key=\"\">")), std::string::npos);
 }
 
 TEST(GameKey, FormsOfTheStoredKey) {

@@ -1,7 +1,7 @@
 #include "tools/personal/games_xml.h"
 
 #include "common/ansi.h"
-#include "fixture_bytes.h"
+#include "personal_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -25,18 +25,11 @@ TEST(GamesXmlBytes, CharactersOutsideTheCodePageBecomeReferences) {
     EXPECT_NE(bytes.find("<game>&#xD55C;&#xAD6D; &#x1F3AE;</game>"), std::string::npos) << bytes;
 }
 
-XmlElement Element(std::wstring name, std::wstring text, std::vector<XmlElement> children = {}) {
-    XmlElement element;
-    element.name = std::move(name);
-    element.text = std::move(text);
-    element.children = std::move(children);
-    return element;
-}
-
 TEST(GamesFromXml, KeyAttributeAndOneGamePerChild) {
-    XmlElement root = Element(L"游戏列表", L"",
-                              {Element(L"游戏", L"", {Element(L"path", L"C:\\a.exe"), Element(L"game", L"甲")}),
-                               Element(L"other", L"", {Element(L"game", L"乙")})});
+    XmlElement root = test::Element(
+        L"游戏列表", L"",
+        {test::Element(L"游戏", L"", {test::Element(L"path", L"C:\\a.exe"), test::Element(L"game", L"甲")}),
+         test::Element(L"other", L"", {test::Element(L"game", L"乙")})});
     root.attributes = {{L"key", L"c2VjcmV0"}};
     const GamesDocument document = GamesFromXml(root);
     EXPECT_EQ(document.keyAttribute, L"c2VjcmV0");

@@ -1,20 +1,13 @@
 #include "tools/personal/tasks_file.h"
 
 #include "common/ansi.h"
-#include "fixture_bytes.h"
+#include "personal_test_support.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 namespace tarvik::personal {
 namespace {
-
-std::string FileBytes(const std::wstring& path) {
-    std::ifstream in(std::filesystem::path(path), std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 std::string TaskXml(std::wstring_view tasks) {
     return WideToAnsi(L"<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n<任务列表>\r\n" + std::wstring(tasks) +
@@ -35,7 +28,7 @@ TEST(TasksFile, WrittenBytesReadBackAsTheSameTasks) {
                                               {L"运行", L"21:05:00", L"一次", L"C:\\Program Files\\游戏\\game.exe"},
                                               {L"关机", L"23:59:00", L"每天", L""}};
     ASSERT_TRUE(WriteTaskEntries(path, tasks));
-    EXPECT_EQ(FileBytes(path), test::PersonalFixture("tasks_three.xml"));
+    EXPECT_EQ(test::FileText(path), test::PersonalFixture("tasks_three.xml"));
     EXPECT_EQ(ReadTaskEntries(path), tasks);
 }
 

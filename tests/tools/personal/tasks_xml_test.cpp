@@ -1,6 +1,6 @@
 #include "tools/personal/tasks_xml.h"
 
-#include "fixture_bytes.h"
+#include "personal_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -49,21 +49,13 @@ TEST(TasksXmlBytes, ThreeTasksByteForByte) {
     EXPECT_EQ(TasksXmlBytes(kThreeTasks), test::PersonalFixture("tasks_three.xml"));
 }
 
-XmlElement Element(std::wstring name, std::wstring text, std::vector<XmlElement> children = {}) {
-    XmlElement element;
-    element.name = std::move(name);
-    element.text = std::move(text);
-    element.children = std::move(children);
-    return element;
-}
-
 TEST(TaskEntriesFromXml, LooksFieldsUpByNameInAnyOrder) {
-    const XmlElement root =
-        Element(L"任务列表", L"",
-                {Element(L"任务", L"",
-                         {Element(L"内容", L"s9S3uQ=="), Element(L"次数", L"一次"), Element(L"时间", L"08:30:00"),
-                          Element(L"类型", L"提醒")}),
-                 Element(L"anything", L"", {Element(L"类型", L"关机"), Element(L"时间", L"7:00:00")})});
+    const XmlElement root = test::Element(
+        L"任务列表", L"",
+        {test::Element(L"任务", L"",
+                       {test::Element(L"内容", L"s9S3uQ=="), test::Element(L"次数", L"一次"),
+                        test::Element(L"时间", L"08:30:00"), test::Element(L"类型", L"提醒")}),
+         test::Element(L"anything", L"", {test::Element(L"类型", L"关机"), test::Element(L"时间", L"7:00:00")})});
     const std::vector<TaskFileEntry> entries = TaskEntriesFromXml(root);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0], (TaskFileEntry{L"提醒", L"08:30:00", L"一次", L"吃饭"}));
