@@ -1,5 +1,7 @@
 // Bursts of file creations below a watched folder: how many creations each buffer size delivers, how many
-// are lost, how often an overflow is reported, and the delivered events per second. Usage:
+// are lost, how often an overflow is reported, and the delivered events per second. Each burst runs with a
+// handler that returns at once (ours posts to the GUI thread) and with one that holds the watcher for a
+// while per batch, as a handler waiting for a busy GUI thread would. Usage:
 //   watcher_bench.exe <empty work folder>
 #include "tools/tracking/file_system_watcher.h"
 
@@ -18,6 +20,8 @@ using tarvik::tracking::TFileChange;
 
 // A burst has settled when nothing arrived for this long.
 constexpr auto kQuiet = std::chrono::milliseconds(1500);
+// How long the slow handler holds the watcher per batch.
+constexpr DWORD kSlowHandlerMs = 50;
 
 struct Counts {
     std::mutex lock;
@@ -41,14 +45,16 @@ void DeleteFiles(const std::wstring& folder, int count) {
         DeleteFileW((folder + L"\\file" + std::to_wstring(i) + L".tmp").c_str());
 }
 
-void Run(const std::wstring& root, std::size_t bufferSize, int burst) {
-    const std::wstring folder = root + L"\\burst-" + std::to_wstring(bufferSize) + L"-" + std::to_wstring(burst);
+void Run(const std::wstring& root, std::size_t bufferSize, int burst, DWORD handlerWaitMs) {
+    const std::wstring folder = root + L"\\burst-" + std::to_wstring(bufferSize) + L"-" + std::to_wstring(burst) +
+                                L"-" + std::to_wstring(handlerWaitMs);
     CreateDirectoryW(folder.c_str(), nullptr);
     Counts counts;
     tarvik::tracking::TFileSystemWatcher watcher;
     watcher.SetBufferSize(bufferSize);
     watcher.SetWatchedDir(folder);
     watcher.SetOnChange([&](const std::vector<TFileChange>& changes) {
+        Sleep(handlerWaitMs);
         const std::lock_guard guard(counts.lock);
         for (const TFileChange& change : changes) {
             if (change.operation == tarvik::tracking::foAdded)
@@ -76,9 +82,10 @@ void Run(const std::wstring& root, std::size_t bufferSize, int burst) {
     watcher.SetActived(false);
     const Clock::time_point end = counts.added > 0 ? counts.last : created;
     const double seconds = std::chrono::duration<double>(end - start).count();
-    std::printf("buffer=%-6zu burst=%-6d delivered=%-6zu lost=%-6zu overflow_reports=%-3zu create_s=%.3f "
-                "delivered_per_s=%.0f\n",
-                bufferSize, burst, counts.added, static_cast<std::size_t>(burst) - counts.added, counts.lost,
+    std::printf("buffer=%-6zu burst=%-6d handler_wait_ms=%-3lu delivered=%-6zu lost=%-6zu overflow_reports=%-3zu "
+                "create_s=%.3f delivered_per_s=%.0f\n",
+                bufferSize, burst, static_cast<unsigned long>(handlerWaitMs), counts.added,
+                static_cast<std::size_t>(burst) - counts.added, counts.lost,
                 std::chrono::duration<double>(created - start).count(),
                 seconds > 0 ? static_cast<double>(counts.added) / seconds : 0.0);
     std::fflush(stdout);
@@ -95,8 +102,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     const std::wstring root = argv[1];
     CreateDirectoryW(root.c_str(), nullptr);
-    for (const int burst : {1000, 10000})
-        for (const std::size_t buffer : {std::size_t{4096}, tarvik::tracking::kNotificationBufferSize})
-            Run(root, buffer, burst);
+    for (const DWORD handlerWaitMs : {DWORD{0}, kSlowHandlerMs})
+        for (const int burst : {1000, 10000})
+            for (const std::size_t buffer : {std::size_t{4096}, tarvik::tracking::kNotificationBufferSize})
+                Run(root, buffer, burst, handlerWaitMs);
     return 0;
 }
