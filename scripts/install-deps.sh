@@ -5,8 +5,10 @@ set -euo pipefail
 packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev zlib1g-dev
   wine wine64 fonts-wine fonts-wqy-microhei
-  xvfb xauth x11-apps x11-utils imagemagick
+  xvfb xauth x11-apps x11-utils imagemagick libssl-dev python3
   cmake ninja-build googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev locales
+  # headless browser that checks the diagnosis report as a user's browser shows it
+  chromium
 )
 
 sudo_cmd=()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Draws Tarvik's own pictures (banner, tree images, program icon) into src/app/res. The results are
-# committed; run this again after changing a picture here.
+# Draws Tarvik's own pictures (banner, tree images, program icon) into src/app/res, and the pictures of the
+# maker's site into site/info/images. The results are committed; run this again after changing a picture here.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../src/app/res"
 font=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
@@ -29,3 +29,16 @@ for size in 16 32 48; do
 done
 $convert icon-16.png icon-32.png icon-48.png tarvik.ico
 rm -f icon-16.png icon-32.png icon-48.png
+
+# The maker's site (site/info/images): a banner for its pages and the shield as a logo.
+site_images=../../../site/info/images
+mkdir -p "$site_images"
+$convert -size 640x56 gradient:'#1d5fa8-#4b9be0' \
+  -font "$font" -fill white -pointsize 28 -annotate +16+38 'Tarvik' \
+  -pointsize 16 -annotate +134+36 '系统安全与维护工具箱' \
+  -fill '#d9ecff' -pointsize 12 -gravity east -annotate +16+0 '一键检测 · 插件查杀 · 垃圾清理 · 在线升级' \
+  -strip "$site_images/banner.png"
+$convert -size 96x96 xc:none -fill '#1d5fa8' \
+  -draw 'path "M 48,6 L 86,20 L 82,56 Q 74,80 48,92 Q 22,80 14,56 L 10,20 Z"' \
+  -fill white -font "$font" -pointsize 52 -gravity center -annotate +0+2 'T' \
+  -resize 48x48 -strip "$site_images/logo.png"

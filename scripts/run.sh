@@ -7,12 +7,14 @@ cd "$root"
 
 bash scripts/install-deps.sh
 cmake --preset windows-x64 >/dev/null
-cmake --build --preset windows-x64 --target tarvik tarvik-data
+cmake --build --preset windows-x64 --target tarvik tarvik-data site
 source scripts/env.sh
 source scripts/display.sh
 bash scripts/wine-prefix.sh
 # The shipped data files beside tarvik.exe (packed by tarvik-data.exe under the prefix).
 cmake --build --preset windows-x64 --target plugscan_data
+# The maker's site (home page, update list) on 127.0.0.1, for as long as this script runs.
+export TARVIK_SERVER="${TARVIK_SERVER:-$(python3 scripts/serve_site.py build/windows-x64/site --watch $$ --log build/site.log)}"
 
 exe="$root/build/windows-x64/src/app/tarvik.exe"
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then

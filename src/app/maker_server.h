@@ -7,7 +7,7 @@
 
 namespace tarvik::app {
 
-inline constexpr std::wstring_view kDefaultMakerServer = L"http://www.tarvik.net";
+inline constexpr std::wstring_view kDefaultMakerServer = L"http://www.tarvik.example";
 
 // The server's address without a trailing slash.
 std::wstring MakerServer();

@@ -21,5 +21,8 @@ std::vector<Command> DataFileCommands();
 std::vector<Command> KillerCommands();
 std::vector<Command> PlugDbCommands();
 std::vector<Command> QQWryCommands();
+#ifdef TARVIK_HAVE_OPENSSL
+std::vector<Command> UpdateCommands(); // signed update lists: needs OpenSSL, so not in every build
+#endif
 
 } // namespace tarvik::cli

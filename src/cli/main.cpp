@@ -22,18 +22,31 @@ std::vector<Command> AllCommands() {
         auto commands = family();
         all.insert(all.end(), commands.begin(), commands.end());
     }
+#ifdef TARVIK_HAVE_OPENSSL
+    const auto update = UpdateCommands();
+    all.insert(all.end(), update.begin(), update.end());
+#endif
     return all;
 }
 
-void PrintUsage(const std::vector<Command>& commands) {
-    std::fputs("usage: tarvik-data <command> [arguments]\n\n", stderr);
+void PrintUsage(const std::vector<Command>& commands, std::FILE* out) {
+    std::fputs("usage: tarvik-data <command> [arguments]\n\n", out);
     for (const auto& command : commands) {
         std::string words;
         for (auto word : command.words)
             words += std::string(word) + " ";
-        std::fprintf(stderr, "  %s%.*s\n      %.*s\n", words.c_str(), static_cast<int>(command.arguments.size()),
+        std::fprintf(out, "  %s%.*s\n      %.*s\n", words.c_str(), static_cast<int>(command.arguments.size()),
                      command.arguments.data(), static_cast<int>(command.summary.size()), command.summary.data());
     }
+#ifndef TARVIK_HAVE_OPENSSL
+    std::fputs("\n  update keygen|sign|verify|hashes (signed update lists) need OpenSSL and are not in this build:\n"
+               "      use the Linux build of tarvik-data\n",
+               out);
+#endif
+}
+
+bool AsksForHelp(const std::vector<std::string>& args) {
+    return args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help");
 }
 
 bool Matches(const Command& command, const std::vector<std::string>& args) {
@@ -62,13 +75,17 @@ void PrintError(const std::string& utf8) {
 
 int Run(const std::vector<std::string>& args) {
     const auto commands = AllCommands();
+    if (AsksForHelp(args)) {
+        PrintUsage(commands, stdout);
+        return 0;
+    }
     for (const auto& command : commands) {
         if (!Matches(command, args))
             continue;
         const std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(command.words.size()),
                                             args.end());
         if (rest.size() != command.argumentCount) {
-            PrintUsage(commands);
+            PrintUsage(commands, stderr);
             return 2;
         }
         try {
@@ -81,7 +98,7 @@ int Run(const std::vector<std::string>& args) {
             return 1;
         }
     }
-    PrintUsage(commands);
+    PrintUsage(commands, stderr);
     return 2;
 }
 
@@ -95,5 +112,7 @@ int wmain(int argc, wchar_t** argv) {
     return tarvik::cli::Run(args);
 }
 #else
-int main(int argc, char** argv) { return tarvik::cli::Run(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) {
+    return tarvik::cli::Run(std::vector<std::string>(argv + 1, argv + argc));
+}
 #endif

@@ -2,11 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace tarvik;
 
 namespace {
 
 constexpr wchar_t kTestKey[] = L"Software\\Tarvik\\RegistryTest";
+
+// Removes the test's key and its parent when nothing else lives there.
+void RemoveTestKey() {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kTestKey);
+    RegDeleteKeyW(HKEY_CURRENT_USER, kTestKey);
+    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Tarvik");
+}
 
 TEST(RegKey, WritesReadsAndDeletesValues) {
     RegDeleteTreeW(HKEY_CURRENT_USER, kTestKey);
@@ -26,13 +35,43 @@ TEST(RegKey, WritesReadsAndDeletesValues) {
     ASSERT_TRUE(key);
     EXPECT_EQ(key.ReadString(L"name"), L"值 value");
     EXPECT_EQ(key.ReadString(L"expand"), L"%SystemRoot%\\x.exe"); // read as stored, not expanded
-    EXPECT_EQ(key.ReadString(L"number"), std::nullopt);          // not text
+    EXPECT_EQ(key.ReadString(L"number"), std::nullopt);           // not text
     EXPECT_EQ(key.ReadString(L"missing"), std::nullopt);
     EXPECT_TRUE(key.DeleteValue(L"name"));
     EXPECT_FALSE(key.ValueExists(L"name"));
     EXPECT_FALSE(key.DeleteValue(L"name"));
     key.Close();
+    RemoveTestKey();
+}
+
+TEST(RegKey, NumbersAndSubKeyNames) {
     RegDeleteTreeW(HKEY_CURRENT_USER, kTestKey);
+    RegKey key = RegKey::Create(HKEY_CURRENT_USER, kTestKey);
+    ASSERT_TRUE(key);
+    EXPECT_TRUE(key.WriteNumber(L"number", 0xFFFFFFFEu));
+    EXPECT_EQ(key.ReadNumber(L"number"), 0xFFFFFFFEu);
+    EXPECT_TRUE(key.WriteNumber(L"number", 0));
+    EXPECT_EQ(key.ReadNumber(L"number"), 0u);
+    key.WriteString(L"text", L"1");
+    EXPECT_EQ(key.ReadNumber(L"text"), std::nullopt); // a text is not a number, whatever it says
+    const BYTE bytes[4] = {1, 0, 0, 0};
+    RegSetValueExW(key.Handle(), L"bytes", 0, REG_BINARY, bytes, sizeof(bytes));
+    EXPECT_EQ(key.ReadNumber(L"bytes"), std::nullopt);
+    const ULONGLONG wide = 1;
+    RegSetValueExW(key.Handle(), L"qword", 0, REG_QWORD, reinterpret_cast<const BYTE*>(&wide), sizeof(wide));
+    EXPECT_EQ(key.ReadNumber(L"qword"), std::nullopt);
+    EXPECT_EQ(key.ReadNumber(L"missing"), std::nullopt);
+
+    EXPECT_TRUE(key.SubKeyNames().empty());
+    for (const wchar_t* name : {L"first", L"第二", L"third\\nested"})
+        RegKey::Create(HKEY_CURRENT_USER, std::wstring(kTestKey) + L"\\" + name);
+    std::vector<std::wstring> names = key.SubKeyNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"first", L"third", L"第二"}));
+    EXPECT_TRUE(RegKey().SubKeyNames().empty());
+    EXPECT_FALSE(RegKey().WriteNumber(L"x", 1));
+    key.Close();
+    RemoveTestKey();
 }
 
 TEST(RegKey, RootsOfTheLocationText) {

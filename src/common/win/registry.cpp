@@ -35,8 +35,8 @@ RegKey RegKey::Open(HKEY root, const std::wstring& path, REGSAM access) {
 
 RegKey RegKey::Create(HKEY root, const std::wstring& path, REGSAM access) {
     HKEY key = nullptr;
-    if (root == nullptr || RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, access, nullptr, &key, nullptr) !=
-                               ERROR_SUCCESS)
+    if (root == nullptr ||
+        RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, access, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return RegKey();
     return RegKey(key);
 }
@@ -62,6 +62,38 @@ bool RegKey::WriteString(const std::wstring& name, const std::wstring& value) {
     const DWORD bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
     return key_ != nullptr && RegSetValueExW(key_, name.c_str(), 0, REG_SZ,
                                              reinterpret_cast<const BYTE*>(value.c_str()), bytes) == ERROR_SUCCESS;
+}
+
+std::optional<std::uint32_t> RegKey::ReadNumber(const std::wstring& name) const {
+    DWORD type = 0, value = 0, size = sizeof(value);
+    if (key_ == nullptr ||
+        RegQueryValueExW(key_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    if (type != REG_DWORD || size != sizeof(value))
+        return std::nullopt;
+    return value;
+}
+
+bool RegKey::WriteNumber(const std::wstring& name, std::uint32_t value) {
+    const DWORD data = value;
+    return key_ != nullptr && RegSetValueExW(key_, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data),
+                                             sizeof(data)) == ERROR_SUCCESS;
+}
+
+std::vector<std::wstring> RegKey::SubKeyNames() const {
+    std::vector<std::wstring> names;
+    if (key_ == nullptr)
+        return names;
+    // Key names are at most 255 characters.
+    constexpr DWORD kMaxKeyNameChars = 256;
+    wchar_t name[kMaxKeyNameChars] = {};
+    for (DWORD index = 0;; ++index) {
+        DWORD length = kMaxKeyNameChars;
+        if (RegEnumKeyExW(key_, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        names.emplace_back(name, length);
+    }
+    return names;
 }
 
 bool RegKey::DeleteValue(const std::wstring& name) {

@@ -5,8 +5,10 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarvik {
 
@@ -30,6 +32,11 @@ public:
     // REG_SZ, and REG_EXPAND_SZ read as the stored text; nullopt for a missing value or another type.
     std::optional<std::wstring> ReadString(const std::wstring& name) const;
     bool WriteString(const std::wstring& name, const std::wstring& value);
+    // A REG_DWORD value; nullopt for a missing value or one of another type (text, bytes).
+    std::optional<std::uint32_t> ReadNumber(const std::wstring& name) const;
+    bool WriteNumber(const std::wstring& name, std::uint32_t value);
+    // Names of the direct sub-keys, in the order the registry lists them (empty when the key is closed).
+    std::vector<std::wstring> SubKeyNames() const;
     bool DeleteValue(const std::wstring& name);
     void Close();
 

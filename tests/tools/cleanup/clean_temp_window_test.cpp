@@ -2,9 +2,9 @@
 #include "app/tool_catalog.h"
 #include "cleanup_test_support.h"
 #include "tool_host.h"
-#include "window_picture.h"
 #include "tools/cleanup/TfrmCleanTemp.h"
 #include "ui/subclass.h"
+#include "window_picture.h"
 
 #include <gtest/gtest.h>
 

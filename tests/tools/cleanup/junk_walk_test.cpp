@@ -1,8 +1,8 @@
 // The junk walks on real folders under Wine: one walk of the drive gives exactly the seven passes' rows,
 // and no walk lists or enters what lies behind a link.
 #include "cleanup_test_support.h"
-#include "common/win/system_routines.h"
 #include "common/ascii_text.h"
+#include "common/win/system_routines.h"
 #include "tools/cleanup/junk_walk.h"
 
 #include <gtest/gtest.h>

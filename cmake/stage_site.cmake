@@ -1,0 +1,13 @@
+# Copies the site afresh (so removed pages go too) and signs every update list in it when a key is given.
+file(REMOVE_RECURSE "${OUT}")
+file(COPY "${SOURCE}/" DESTINATION "${OUT}")
+if(KEY)
+  file(GLOB_RECURSE lists "${OUT}/update/*/update.inf")
+  foreach(list IN LISTS lists)
+    execute_process(COMMAND "${TOOL}" update sign "${KEY}" "${list}" RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "tarvik-data update sign failed for ${list} (${rc})")
+    endif()
+  endforeach()
+endif()
+file(TOUCH "${STAMP}")

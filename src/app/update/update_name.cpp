@@ -1,0 +1,65 @@
+#include "app/update/update_name.h"
+
+#include "common/ascii_text.h"
+
+namespace tarvik::app::update {
+namespace {
+
+constexpr std::wstring_view kForbiddenChars = L"<>:\"|?*";
+constexpr std::wstring_view kDeviceNames[] = {
+    L"CON",  L"PRN",  L"AUX",  L"NUL",  L"CONIN$", L"CONOUT$", L"COM1", L"COM2", L"COM3", L"COM4", L"COM5", L"COM6",
+    L"COM7", L"COM8", L"COM9", L"LPT1", L"LPT2",   L"LPT3",    L"LPT4", L"LPT5", L"LPT6", L"LPT7", L"LPT8", L"LPT9"};
+
+bool IsSeparator(wchar_t c) {
+    return c == L'\\' || c == L'/';
+}
+
+bool IsDeviceName(std::wstring_view part) {
+    // The system ignores everything from the first dot, and blanks before it: "nul .txt" is NUL.
+    std::wstring_view base = part.substr(0, part.find(L'.'));
+    while (!base.empty() && base.back() == L' ')
+        base.remove_suffix(1);
+    for (const auto device : kDeviceNames)
+        if (EqualIgnoringAsciiCase(base, device))
+            return true;
+    return false;
+}
+
+bool IsSafePart(std::wstring_view part) {
+    if (part.empty() || part == L"." || part == L"..")
+        return false;
+    // The system drops trailing dots and blanks, so "a.exe." would be another name for "a.exe" and "..."
+    // would be no name at all.
+    if (part.back() == L'.' || part.back() == L' ')
+        return false;
+    for (const wchar_t c : part)
+        if (c < 32 || kForbiddenChars.find(c) != std::wstring_view::npos)
+            return false;
+    return !IsDeviceName(part);
+}
+
+} // namespace
+
+bool IsSafeUpdateName(std::wstring_view name) {
+    if (name.empty() || IsSeparator(name.front()))
+        return false;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && !IsSeparator(name[i]))
+            continue;
+        if (!IsSafePart(name.substr(start, i - start)))
+            return false;
+        start = i + 1;
+    }
+    return true;
+}
+
+std::wstring LocalUpdatePath(const std::wstring& appDir, std::wstring_view name) {
+    std::wstring path = appDir + std::wstring(name);
+    for (std::size_t i = appDir.size(); i < path.size(); ++i)
+        if (path[i] == L'/')
+            path[i] = L'\\';
+    return path;
+}
+
+} // namespace tarvik::app::update

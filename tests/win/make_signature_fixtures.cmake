@@ -1,0 +1,15 @@
+# Throwaway keys and a signed list for the signature tests, made afresh by tarvik-data at build time:
+# "signer" signs list.inf, "other" is a key that did not.
+file(REMOVE_RECURSE "${DIR}")
+file(MAKE_DIRECTORY "${DIR}")
+foreach(name signer other)
+  execute_process(COMMAND "${TOOL}" update keygen "${DIR}/${name}.pem" "${DIR}/${name}.pub.pem" RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "tarvik-data update keygen failed (${rc})")
+  endif()
+endforeach()
+file(WRITE "${DIR}/list.inf" "[Version]\r\nVersion=2006\r\n[files]\r\ntarvik.exe=http://127.0.0.1/tarvik.exe\r\n")
+execute_process(COMMAND "${TOOL}" update sign "${DIR}/signer.pem" "${DIR}/list.inf" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "tarvik-data update sign failed (${rc})")
+endif()
