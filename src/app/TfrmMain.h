@@ -1,9 +1,12 @@
-// The main window: banner, tool tree, the panel that hosts one tool window at a time, status bar and
-// tray icon. Closing or minimising only hides it; the program ends through the tray menu.
+// The main window: banner, tool tree, the panel that hosts one tool window at a time (ToolPanel), status bar
+// and tray icon. Closing or minimising only hides it; the program ends through the tray menu.
 #pragma once
 
+#include "app/game_key_hot_key.h"
+#include "app/scheduled_tasks.h"
+#include "app/single_instance.h"
+#include "app/tool_panel.h"
 #include "ui/link_label.h"
-#include "ui/panel.h"
 #include "ui/picture_box.h"
 #include "ui/popup_menu.h"
 #include "ui/status_bar.h"
@@ -12,6 +15,7 @@
 #include "ui/tree_view.h"
 #include "ui/window.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +31,14 @@ struct MainEnvironment {
     std::function<void(HWND owner, const std::wstring& text)> showMessage;
     std::function<void()> terminate;
     std::function<void(DWORD milliseconds)> wait;
+    // What a scheduled shutdown does: only the program's entry point wires the real one; empty does nothing.
+    std::function<void()> scheduledShutdown;
+    // The folder of tasks.xml, games.xml and ring.wav, ending with a backslash; empty for the program's.
+    std::wstring personalFolder;
+    // The scheduled tasks' clock (null for the system's) and how often the runner looks at it.
+    std::shared_ptr<personal::TaskClock> taskClock;
+    std::chrono::milliseconds taskCheckInterval = personal::trdAutoTask::kCheckInterval;
+    // The system's answers, without a shutdown.
     static MainEnvironment System();
 };
 
@@ -55,16 +67,23 @@ public:
     void trayDblClick();
     void N7Click();
     void Link();
+    // Reads the game password of games.xml into `gamekey` (empty without a readable one).
+    void LoadGameKey();
+    // F7: pastes `gamekey` into the focused window when `id` is `hotkeyid`.
+    void WMHotKey(WPARAM id);
 
     // The tool window hosted now (`frm`), the controls, and the tray, for the shell's callers and tests.
-    ui::ToolWindow* frm() const { return frm_; }
+    ui::ToolWindow* frm() const { return pnl1_.Current(); }
     ui::TreeView& tv1() { return tv1_; }
     ui::StatusBar& stat1() { return stat1_; }
     ui::TrayIcon& tray1() { return tray1_; }
     ui::PopupMenu& pm1() { return pm1_; }
     ui::LinkLabel& lblUpdate() { return lblUpdate_; }
     HWND pnl1() const { return pnl1_.Hwnd(); }
-    UINT hotkeyid() const { return hotkeyid_; }
+    UINT hotkeyid() const { return hotKey_.hotkeyid(); }
+    // The scheduled tasks (`AutoTasks`) and their runner (`threadtask`).
+    personal::AutoTaskList& AutoTasks() { return tasks_.AutoTasks; }
+    personal::trdAutoTask* threadtask() const { return tasks_.threadtask(); }
     std::wstring gamekey;
 
 protected:
@@ -76,32 +95,29 @@ private:
     void FormCreate();
     bool WMSysCommand(WPARAM command);
     void Layout();
-    void MenuCommand(UINT id);
-    LRESULT tv1CustomDrawItem(NMTVCUSTOMDRAW* draw);
+    void BuildMenu();
+    LRESULT tv1CustomDrawItem(NMTVCUSTOMDRAW& draw);
     void ShowFromTray();
-    ui::ToolWindow* FindTool(HWND form) const;
+    std::wstring PersonalFolder() const;
 
     std::vector<std::wstring> args_;
     MainEnvironment environment_;
     bool started_ = false;
-    HANDLE mutex_ = nullptr;
-    UINT hotkeyid_ = 0;
-    ATOM hotkeyAtom_ = 0;
+    SingleInstance instance_;
+    GameKeyHotKey hotKey_;
+    ScheduledTasks tasks_;
     bool hoverHasDescription_ = false;
 
     ui::PictureBox img1_;
     ui::TreeView tv1_;
-    ui::Panel pnl1_;
+    ToolPanel pnl1_;
     ui::StatusBar stat1_;
     ui::LinkLabel lblUpdate_;
     ui::TrayIcon tray1_;
-    ui::PopupMenu pm1_;
+    ui::PopupMenu pm1_{*this};
     HIMAGELIST il1_ = nullptr;
     HBITMAP banner_ = nullptr;
     HICON icon_ = nullptr;
-
-    ui::ToolWindow* frm_ = nullptr;
-    std::vector<std::unique_ptr<ui::ToolWindow>> tools_;
 };
 
 } // namespace tarvik::app

@@ -8,9 +8,12 @@
 #include "tools/malware/TfrmVKiller.h"
 #include "tools/network/TFrmJinCheng.h"
 #include "tools/network/TfrmLocalConn.h"
+#include "tools/personal/TfrmAutoTask.h"
+#include "tools/personal/TfrmGameProtect.h"
 #include "tools/system/TfrmNetshare.h"
 #include "tools/system/TfrmRegRun.h"
 #include "tools/system/TfrmSvc.h"
+#include "tools/tool_classes.h"
 
 #include <vector>
 
@@ -22,7 +25,7 @@ struct ExtraWindow {
     std::wstring_view className;
     std::wstring_view title;
 };
-constexpr ExtraWindow kExtraWindows[] = {{L"TfrmIndex", L"欢迎使用 Tarvik"}};
+constexpr ExtraWindow kExtraWindows[] = {{tools::kTfrmIndex, L"欢迎使用 Tarvik"}};
 
 std::wstring TitleOf(std::wstring_view className) {
     for (const auto& node : ToolTree())
@@ -34,38 +37,40 @@ std::wstring TitleOf(std::wstring_view className) {
     return std::wstring(className);
 }
 
-template <typename Tool>
-std::unique_ptr<ui::ToolWindow> Make() {
+template <typename Tool> std::unique_ptr<ui::ToolWindow> Make(const ToolContext&) {
     return std::make_unique<Tool>();
+}
+
+// The personal tools work on the main window's task runner and game password.
+template <typename Tool> std::unique_ptr<ui::ToolWindow> MakePersonal(const ToolContext& context) {
+    return std::make_unique<Tool>(context.personal);
 }
 
 struct BuiltTool {
     std::wstring_view className;
-    std::unique_ptr<ui::ToolWindow> (*create)();
+    std::unique_ptr<ui::ToolWindow> (*create)(const ToolContext& context);
 };
 
 // The tools that exist: every other class gets the window that says it is coming.
 const std::vector<BuiltTool>& BuiltTools() {
     static const std::vector<BuiltTool> tools = {
-        {L"TfrmRegRun", &Make<system::TfrmRegRun>},
-        {L"TfrmSvc", &Make<system::TfrmSvc>},
-        {L"TfrmNetshare", &Make<system::TfrmNetshare>},
-        {L"TFrmKillerSet", &Make<malware::TFrmKillerSet>},
-        {L"TfrmVKiller", &Make<malware::TfrmVKiller>},
-        {L"TfrmCleanTemp", &Make<cleanup::TfrmCleanTemp>},
-        {L"TFrmPlugScan", &Make<malware::TFrmPlugScan>},
-        {L"TFrmJinCheng", &Make<network::TFrmJinCheng>},
-        {L"TfrmLocalConn", &Make<network::TfrmLocalConn>},
+        {tools::kTfrmRegRun, &Make<system::TfrmRegRun>},        {tools::kTfrmSvc, &Make<system::TfrmSvc>},
+        {tools::kTfrmNetshare, &Make<system::TfrmNetshare>},    {tools::kTFrmKillerSet, &Make<malware::TFrmKillerSet>},
+        {tools::kTfrmVKiller, &Make<malware::TfrmVKiller>},     {tools::kTfrmCleanTemp, &Make<cleanup::TfrmCleanTemp>},
+        {tools::kTFrmPlugScan, &Make<malware::TFrmPlugScan>},   {tools::kTFrmJinCheng, &Make<network::TFrmJinCheng>},
+        {tools::kTfrmLocalConn, &Make<network::TfrmLocalConn>},
+        {tools::kTfrmAutoTask, &MakePersonal<personal::TfrmAutoTask>},
+        {tools::kTfrmGameProtect, &MakePersonal<personal::TfrmGameProtect>},
     };
     return tools;
 }
 
 } // namespace
 
-std::unique_ptr<ui::ToolWindow> CreateToolWindow(std::wstring_view className) {
+std::unique_ptr<ui::ToolWindow> CreateToolWindow(std::wstring_view className, const ToolContext& context) {
     for (const auto& tool : BuiltTools())
         if (tool.className == className)
-            return tool.create();
+            return tool.create(context);
     return std::make_unique<ComingSoonWindow>(std::wstring(className), TitleOf(className));
 }
 
