@@ -10,6 +10,7 @@
 #include "ui/simple_controls.h"
 #include "ui/tab_control.h"
 #include "ui/window.h"
+#include "window_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,11 @@ TEST(Controls, InputBoxMasksAndAnswers) {
             ASSERT_NE(edit, nullptr);
             *masked = (GetWindowLongW(edit, GWL_STYLE) & ES_PASSWORD) != 0;
             SetWindowTextW(edit, L"密 码1");
+            if (test::PicturesWanted()) {
+                // The box is shown once its modal loop first idles: this call may come before.
+                ShowWindow(box, SW_SHOW);
+                test::SaveWindowPicture(box, ok ? "InputBox" : "InputBox_plain");
+            }
             SendMessageW(box, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
         });
     };
