@@ -2,6 +2,8 @@
 // and tray icon. Closing or minimising only hides it; the program ends through the tray menu.
 #pragma once
 
+#include "app/game_key_hot_key.h"
+#include "app/scheduled_tasks.h"
 #include "app/single_instance.h"
 #include "app/tool_panel.h"
 #include "ui/link_label.h"
@@ -13,6 +15,7 @@
 #include "ui/tree_view.h"
 #include "ui/window.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +31,14 @@ struct MainEnvironment {
     std::function<void(HWND owner, const std::wstring& text)> showMessage;
     std::function<void()> terminate;
     std::function<void(DWORD milliseconds)> wait;
+    // What a scheduled shutdown does: only the program's entry point wires the real one; empty does nothing.
+    std::function<void()> scheduledShutdown;
+    // The folder of tasks.xml, games.xml and ring.wav, ending with a backslash; empty for the program's.
+    std::wstring personalFolder;
+    // The scheduled tasks' clock (null for the system's) and how often the runner looks at it.
+    std::shared_ptr<personal::TaskClock> taskClock;
+    std::chrono::milliseconds taskCheckInterval = personal::trdAutoTask::kCheckInterval;
+    // The system's answers, without a shutdown.
     static MainEnvironment System();
 };
 
@@ -56,6 +67,10 @@ public:
     void trayDblClick();
     void N7Click();
     void Link();
+    // Reads the game password of games.xml into `gamekey` (empty without a readable one).
+    void LoadGameKey();
+    // F7: pastes `gamekey` into the focused window when `id` is `hotkeyid`.
+    void WMHotKey(WPARAM id);
 
     // The tool window hosted now (`frm`), the controls, and the tray, for the shell's callers and tests.
     ui::ToolWindow* frm() const { return pnl1_.Current(); }
@@ -65,7 +80,10 @@ public:
     ui::PopupMenu& pm1() { return pm1_; }
     ui::LinkLabel& lblUpdate() { return lblUpdate_; }
     HWND pnl1() const { return pnl1_.Hwnd(); }
-    UINT hotkeyid() const { return hotkeyid_; }
+    UINT hotkeyid() const { return hotKey_.hotkeyid(); }
+    // The scheduled tasks (`AutoTasks`) and their runner (`threadtask`).
+    personal::AutoTaskList& AutoTasks() { return tasks_.AutoTasks; }
+    personal::trdAutoTask* threadtask() const { return tasks_.threadtask(); }
     std::wstring gamekey;
 
 protected:
@@ -80,13 +98,14 @@ private:
     void BuildMenu();
     LRESULT tv1CustomDrawItem(NMTVCUSTOMDRAW& draw);
     void ShowFromTray();
+    std::wstring PersonalFolder() const;
 
     std::vector<std::wstring> args_;
     MainEnvironment environment_;
     bool started_ = false;
     SingleInstance instance_;
-    UINT hotkeyid_ = 0;
-    ATOM hotkeyAtom_ = 0;
+    GameKeyHotKey hotKey_;
+    ScheduledTasks tasks_;
     bool hoverHasDescription_ = false;
 
     ui::PictureBox img1_;

@@ -12,6 +12,8 @@
 #include "tools/network/TFrmJinCheng.h"
 #include "tools/network/TfrmLocalConn.h"
 #include "tools/patches/TfrmHotFix.h"
+#include "tools/personal/TfrmAutoTask.h"
+#include "tools/personal/TfrmGameProtect.h"
 #include "tools/system/TfrmNetshare.h"
 #include "tools/system/TfrmRegRun.h"
 #include "tools/system/TfrmSvc.h"
@@ -39,13 +41,18 @@ std::wstring TitleOf(std::wstring_view className) {
     return std::wstring(className);
 }
 
-template <typename Tool> std::unique_ptr<ui::ToolWindow> Make() {
+template <typename Tool> std::unique_ptr<ui::ToolWindow> Make(const ToolContext&) {
     return std::make_unique<Tool>();
+}
+
+// The personal tools work on the main window's task runner and game password.
+template <typename Tool> std::unique_ptr<ui::ToolWindow> MakePersonal(const ToolContext& context) {
+    return std::make_unique<Tool>(context.personal);
 }
 
 struct BuiltTool {
     std::wstring_view className;
-    std::unique_ptr<ui::ToolWindow> (*create)();
+    std::unique_ptr<ui::ToolWindow> (*create)(const ToolContext& context);
 };
 
 // The tools that exist: every other class gets the window that says it is coming.
@@ -60,16 +67,18 @@ const std::vector<BuiltTool>& BuiltTools() {
         {tools::kTfrmDrvBack, &Make<drivers::TfrmDrvBack>},
         {tools::kTfrmHotFix, &Make<patches::TfrmHotFix>},
         {tools::kTfrmOneKey, &Make<cleanup::TfrmOneKey>},
+        {tools::kTfrmAutoTask, &MakePersonal<personal::TfrmAutoTask>},
+        {tools::kTfrmGameProtect, &MakePersonal<personal::TfrmGameProtect>},
     };
     return tools;
 }
 
 } // namespace
 
-std::unique_ptr<ui::ToolWindow> CreateToolWindow(std::wstring_view className) {
+std::unique_ptr<ui::ToolWindow> CreateToolWindow(std::wstring_view className, const ToolContext& context) {
     for (const auto& tool : BuiltTools())
         if (tool.className == className)
-            return tool.create();
+            return tool.create(context);
     return std::make_unique<ComingSoonWindow>(std::wstring(className), TitleOf(className));
 }
 

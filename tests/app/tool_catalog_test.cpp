@@ -13,6 +13,8 @@
 #include "tools/network/TFrmJinCheng.h"
 #include "tools/network/TfrmLocalConn.h"
 #include "tools/patches/TfrmHotFix.h"
+#include "tools/personal/TfrmAutoTask.h"
+#include "tools/personal/TfrmGameProtect.h"
 #include "tools/system/TfrmNetshare.h"
 #include "tools/system/TfrmRegRun.h"
 #include "tools/system/TfrmSvc.h"
@@ -45,6 +47,8 @@ constexpr BuiltTool kBuilt[] = {
     {tools::kTfrmDrvBack, &Is<drivers::TfrmDrvBack>},
     {tools::kTfrmHotFix, &Is<patches::TfrmHotFix>},
     {tools::kTfrmOneKey, &Is<cleanup::TfrmOneKey>},
+    {tools::kTfrmAutoTask, &Is<personal::TfrmAutoTask>},
+    {tools::kTfrmGameProtect, &Is<personal::TfrmGameProtect>},
 };
 
 bool IsBuilt(std::wstring_view className) {
