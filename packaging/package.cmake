@@ -5,6 +5,7 @@
 # (files.lst), the installer tarvik-<version>[-x64]-setup.exe and tarvik-<version>[-x64]-portable.zip.
 # Runs at the end of the top folder (deferred), so that each target the list names is known.
 function(tarvik_package)
+  include(TarvikPackageNames)
   find_program(TARVIK_MAKENSIS makensis)
   find_program(TARVIK_ZIP zip)
   if(NOT TARVIK_MAKENSIS OR NOT TARVIK_ZIP)

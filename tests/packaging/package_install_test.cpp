@@ -17,8 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,7 +36,7 @@ constexpr DWORD kProgramTimeoutMs = 180'000;
 constexpr auto kWaitLimit = std::chrono::seconds(120);
 
 std::vector<std::wstring> ShippedNames() {
-    std::ifstream list(std::wstring(TARVIK_PACKAGE_LIST));
+    std::ifstream list(std::filesystem::path(TARVIK_PACKAGE_LIST));
     std::vector<std::wstring> names;
     for (std::string line; std::getline(list, line);)
         if (!line.empty())
@@ -43,7 +45,7 @@ std::vector<std::wstring> ShippedNames() {
 }
 
 // Runs a command line to its end; its exit code, or a failure when it cannot start or does not end.
-DWORD Run(std::wstring command) {
+DWORD RunToEnd(std::wstring command) {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
@@ -115,12 +117,12 @@ protected:
     void TearDown() override { CoUninitialize(); }
 
     // /D= must come last and unquoted, blanks and all.
-    void Install() { ASSERT_EQ(Run(L"\"" + std::wstring(TARVIK_PACKAGE_INSTALLER) + L"\" /S /D=" + dir_), 0u); }
+    void Install() { ASSERT_EQ(RunToEnd(L"\"" + std::wstring(TARVIK_PACKAGE_INSTALLER) + L"\" /S /D=" + dir_), 0u); }
 
     // The uninstaller copies itself to the temporary folder (as "Un.exe" since NSIS 3) and lets the copy work,
     // so its own process ends at once: the work is over when the copy has ended.
     void Uninstall(const std::wstring& options) {
-        ASSERT_EQ(Run(L"\"" + dir_ + L"\\uninstall.exe\" /S" + options), 0u);
+        ASSERT_EQ(RunToEnd(L"\"" + dir_ + L"\\uninstall.exe\" /S" + options), 0u);
         ASSERT_TRUE(WaitUntil([] { return !FindProcessByName(L"Un.exe"); })) << "the uninstaller did not finish";
     }
 
