@@ -47,7 +47,6 @@ constexpr UINT kTrayMessage = WM_APP + 1;
 
 constexpr UINT kMoveByCaption = 0xF012;
 constexpr int kStatusDescriptionPanel = 0;
-constexpr int kStatusVersionPanel = 1;
 constexpr DWORD kSecondInstanceWait = 1000;
 
 constexpr wchar_t kHotKeyAtomName[] = L"Tarvik.GameKey.F7";
@@ -235,6 +234,7 @@ void TfrmMain::FormCreate() {
         LoadFrm(tool, false);
 
     DeleteFileW((AppDir() + L"update.exe").c_str());
+    tmrUpdate_.Start(environment_.updateChecks, [this](bool newer) { UpdateChecked(newer); });
     started_ = true;
 
     if (!startedAtLogon)
@@ -378,6 +378,11 @@ LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             trayDblClick();
         else if (lParam == WM_RBUTTONUP)
             pm1_.Popup();
+        return 0;
+    case WM_TIMER:
+        if (wParam != UpdateCheckTimer::kTimerId)
+            break;
+        tmrUpdateTimer();
         return 0;
     case WM_HOTKEY:
         // Typing the game password into the focused window comes with the game protection tool.
