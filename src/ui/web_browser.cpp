@@ -5,6 +5,13 @@
 #include <oleidl.h>
 
 namespace tarvik::ui {
+namespace {
+
+// The system's HTML document (mshtml's "htmlfile"), the engine the browser control draws pages with. Not in
+// MinGW's uuid library.
+constexpr CLSID kHtmlDocument = {0x25336920, 0x03f9, 0x11cf, {0x8f, 0xd0, 0x00, 0xaa, 0x00, 0x68, 0x6f, 0x13}};
+
+} // namespace
 
 // The container side of the embedding: client site, in-place site and frame in one object that the
 // WebBrowser owns (its reference count only answers COM's questions; the object lives as long as its owner).
@@ -29,6 +36,13 @@ public:
     }
 
     bool Activate(RECT bounds) {
+        // The control draws pages with the system's HTML engine. Without one (Wine without its browser
+        // engine) the control itself may still be made, but it would only ever show an empty window.
+        IUnknown* engine = nullptr;
+        if (FAILED(CoCreateInstance(kHtmlDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                    reinterpret_cast<void**>(&engine))))
+            return false;
+        engine->Release();
         if (FAILED(CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
                                     reinterpret_cast<void**>(&object_))))
             return false;

@@ -19,7 +19,7 @@ public:
     WebBrowser& operator=(const WebBrowser&) = delete;
 
     // Creates and in-place activates the control in `parent`, over `bounds`; false (and nothing created)
-    // when the system cannot.
+    // when the system has no browser control or no HTML engine for it to draw pages with.
     bool Create(HWND parent, RECT bounds);
     bool Exists() const;
     // The control's window (the one keyboard messages go to), null without a control.

@@ -6,6 +6,7 @@
 #include "common/utf8.h"
 #include "gui_test_support.h"
 #include "tools/tool_classes.h"
+#include "ui/message_box.h"
 #include "ui/metrics.h"
 #include "ui/panel.h"
 #include "window_picture.h"
@@ -112,6 +113,9 @@ public:
 };
 
 TEST(Layout, EveryToolFitsThePanelAtNormalAndLargeText) {
+    // A shown tool may report what it could not do (the update window without its server) in a box that
+    // nobody would close.
+    ui::SetMessageBoxHandler([](HWND, const std::wstring&, const std::wstring&, UINT) { return IDOK; });
     std::vector<std::wstring_view> classes{tools::kTfrmIndex};
     for (const app::ToolNode& node : app::ToolTree())
         if (node.action == app::NodeAction::OpenTool)
@@ -134,6 +138,7 @@ TEST(Layout, EveryToolFitsThePanelAtNormalAndLargeText) {
         }
     }
     test::Pump();
+    ui::SetMessageBoxHandler(nullptr);
 }
 
 } // namespace
