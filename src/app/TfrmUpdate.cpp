@@ -24,22 +24,10 @@ int ProgressValue(std::uint64_t bytes) {
     return static_cast<int>(std::min<std::uint64_t>(bytes, INT_MAX));
 }
 
-std::wstring ThisExecutable() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}
-
 } // namespace
 
 UpdateTarget UpdateTarget::ThisProgram() {
-    return {AppDir(), ThisExecutable(), [] { ui::Application::Instance().Terminate(); }};
+    return {AppDir(), AppExePath(), [] { ui::Application::Instance().Terminate(); }};
 }
 
 TfrmUpdate::TfrmUpdate(UpdateTarget target) : ToolWindow(tools::kTfrmUpdate), target_(std::move(target)) {}
