@@ -49,7 +49,6 @@ constexpr UINT kTrayMessage = WM_APP + 1;
 
 constexpr UINT kMoveByCaption = 0xF012;
 constexpr int kStatusDescriptionPanel = 0;
-constexpr int kStatusVersionPanel = 1;
 constexpr DWORD kSecondInstanceWait = 1000;
 
 constexpr wchar_t kUpdateLinkCaption[] = L"发现新版本,      点这里进行升级";
@@ -239,6 +238,7 @@ void TfrmMain::FormCreate() {
         LoadFrm(tool, false);
 
     DeleteFileW((AppDir() + L"update.exe").c_str());
+    tmrUpdate_.Start(environment_.updateChecks, [this](bool newer) { UpdateChecked(newer); });
     started_ = true;
 
     if (!startedAtLogon)
@@ -390,6 +390,11 @@ LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             trayDblClick();
         else if (lParam == WM_RBUTTONUP)
             pm1_.Popup();
+        return 0;
+    case WM_TIMER:
+        if (wParam != UpdateCheckTimer::kTimerId)
+            break;
+        tmrUpdateTimer();
         return 0;
     case WM_HOTKEY:
         WMHotKey(wParam);

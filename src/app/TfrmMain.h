@@ -6,6 +6,7 @@
 #include "app/scheduled_tasks.h"
 #include "app/single_instance.h"
 #include "app/tool_panel.h"
+#include "app/update_check_timer.h"
 #include "ui/link_label.h"
 #include "ui/picture_box.h"
 #include "ui/popup_menu.h"
@@ -38,6 +39,8 @@ struct MainEnvironment {
     // The scheduled tasks' clock (null for the system's) and how often the runner looks at it.
     std::shared_ptr<personal::TaskClock> taskClock;
     std::chrono::milliseconds taskCheckInterval = personal::trdAutoTask::kCheckInterval;
+    // When the periodic update check runs (tests shorten it).
+    UpdateCheckDelays updateChecks{};
     // The system's answers, without a shutdown.
     static MainEnvironment System();
 };
@@ -52,6 +55,9 @@ public:
     explicit TfrmMain(std::vector<std::wstring> args, MainEnvironment environment = MainEnvironment::System());
     ~TfrmMain() override;
 
+    // Status panel 1: the version text, or the update link over it.
+    static constexpr int kStatusVersionPanel = 1;
+
     // False when start-up ended the application (a second instance).
     bool Started() const { return started_; }
 
@@ -64,6 +70,9 @@ public:
     void img1MouseMove(WPARAM keys);
     void stat1DrawPanel(int panel, RECT rect);
     void lblUpdateClick();
+    void tmrUpdateTimer();
+    // A check found a newer build (the link is shown) or none (the version text is shown).
+    void UpdateChecked(bool newer);
     void trayDblClick();
     void N7Click();
     void Link();
@@ -79,6 +88,7 @@ public:
     ui::TrayIcon& tray1() { return tray1_; }
     ui::PopupMenu& pm1() { return pm1_; }
     ui::LinkLabel& lblUpdate() { return lblUpdate_; }
+    const UpdateCheckTimer& tmrUpdate() const { return tmrUpdate_; }
     HWND pnl1() const { return pnl1_.Hwnd(); }
     UINT hotkeyid() const { return hotKey_.hotkeyid(); }
     // The scheduled tasks (`AutoTasks`) and their runner (`threadtask`).
@@ -115,6 +125,7 @@ private:
     ui::LinkLabel lblUpdate_;
     ui::TrayIcon tray1_;
     ui::PopupMenu pm1_{*this};
+    UpdateCheckTimer tmrUpdate_{*this};
     HIMAGELIST il1_ = nullptr;
     HBITMAP banner_ = nullptr;
     HICON icon_ = nullptr;

@@ -1,5 +1,8 @@
 #include "app/tool_catalog.h"
 
+#include "app/TAboutBox.h"
+#include "app/TfrmIndex.h"
+#include "app/TfrmUpdate.h"
 #include "app/coming_soon_window.h"
 #include "app/tool_tree.h"
 #include "tools/cleanup/TfrmCleanTemp.h"
@@ -24,20 +27,10 @@
 namespace tarvik::app {
 namespace {
 
-// Windows without a node of their own in the tree.
-struct ExtraWindow {
-    std::wstring_view className;
-    std::wstring_view title;
-};
-constexpr ExtraWindow kExtraWindows[] = {{tools::kTfrmIndex, L"欢迎使用 Tarvik"}};
-
 std::wstring TitleOf(std::wstring_view className) {
     for (const auto& node : ToolTree())
         if (node.toolClass == className)
             return std::wstring(node.text);
-    for (const auto& extra : kExtraWindows)
-        if (extra.className == className)
-            return std::wstring(extra.title);
     return std::wstring(className);
 }
 
@@ -58,10 +51,14 @@ struct BuiltTool {
 // The tools that exist: every other class gets the window that says it is coming.
 const std::vector<BuiltTool>& BuiltTools() {
     static const std::vector<BuiltTool> tools = {
-        {tools::kTfrmRegRun, &Make<system::TfrmRegRun>},        {tools::kTfrmSvc, &Make<system::TfrmSvc>},
-        {tools::kTfrmNetshare, &Make<system::TfrmNetshare>},    {tools::kTFrmKillerSet, &Make<malware::TFrmKillerSet>},
-        {tools::kTfrmVKiller, &Make<malware::TfrmVKiller>},     {tools::kTfrmCleanTemp, &Make<cleanup::TfrmCleanTemp>},
-        {tools::kTFrmPlugScan, &Make<malware::TFrmPlugScan>},   {tools::kTFrmJinCheng, &Make<network::TFrmJinCheng>},
+        {tools::kTfrmRegRun, &Make<system::TfrmRegRun>},
+        {tools::kTfrmSvc, &Make<system::TfrmSvc>},
+        {tools::kTfrmNetshare, &Make<system::TfrmNetshare>},
+        {tools::kTFrmKillerSet, &Make<malware::TFrmKillerSet>},
+        {tools::kTfrmVKiller, &Make<malware::TfrmVKiller>},
+        {tools::kTfrmCleanTemp, &Make<cleanup::TfrmCleanTemp>},
+        {tools::kTFrmPlugScan, &Make<malware::TFrmPlugScan>},
+        {tools::kTFrmJinCheng, &Make<network::TFrmJinCheng>},
         {tools::kTfrmLocalConn, &Make<network::TfrmLocalConn>},
         {tools::kTfrmDelFile, &Make<malware::TfrmDelFile>},
         {tools::kTfrmDrvBack, &Make<drivers::TfrmDrvBack>},
@@ -69,6 +66,9 @@ const std::vector<BuiltTool>& BuiltTools() {
         {tools::kTfrmOneKey, &Make<cleanup::TfrmOneKey>},
         {tools::kTfrmAutoTask, &MakePersonal<personal::TfrmAutoTask>},
         {tools::kTfrmGameProtect, &MakePersonal<personal::TfrmGameProtect>},
+        {tools::kTfrmIndex, &Make<TfrmIndex>},
+        {tools::kTfrmUpdate, &Make<TfrmUpdate>},
+        {tools::kTAboutBox, &Make<TAboutBox>},
     };
     return tools;
 }

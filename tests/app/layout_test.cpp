@@ -122,6 +122,9 @@ public:
 };
 
 TEST(Layout, EveryToolFitsThePanelAtNormalAndLargeText) {
+    // A shown tool may report what it could not do (the update window without its server) in a box that
+    // nobody would close.
+    ui::SetMessageBoxHandler([](HWND, const std::wstring&, const std::wstring&, UINT) { return IDOK; });
     std::vector<std::wstring_view> classes{tools::kTfrmIndex};
     for (const app::ToolNode& node : app::ToolTree())
         if (node.action == app::NodeAction::OpenTool)
@@ -145,6 +148,7 @@ TEST(Layout, EveryToolFitsThePanelAtNormalAndLargeText) {
         }
     }
     test::Pump();
+    ui::SetMessageBoxHandler(nullptr);
 }
 
 } // namespace

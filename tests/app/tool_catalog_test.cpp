@@ -1,5 +1,8 @@
 // The catalogue behind the tree: every tool that exists opens as its own window class, every other tool node
 // as the window that says the tool is coming, each under the class name of its tree node.
+#include "app/TAboutBox.h"
+#include "app/TfrmIndex.h"
+#include "app/TfrmUpdate.h"
 #include "app/coming_soon_window.h"
 #include "app/tool_catalog.h"
 #include "app/tool_tree.h"
@@ -49,6 +52,9 @@ constexpr BuiltTool kBuilt[] = {
     {tools::kTfrmOneKey, &Is<cleanup::TfrmOneKey>},
     {tools::kTfrmAutoTask, &Is<personal::TfrmAutoTask>},
     {tools::kTfrmGameProtect, &Is<personal::TfrmGameProtect>},
+    {tools::kTfrmIndex, &Is<app::TfrmIndex>},
+    {tools::kTfrmUpdate, &Is<app::TfrmUpdate>},
+    {tools::kTAboutBox, &Is<app::TAboutBox>},
 };
 
 bool IsBuilt(std::wstring_view className) {
@@ -79,12 +85,13 @@ TEST(ToolCatalog, EveryOtherToolNodeOpensTheComingSoonWindowUnderItsClassName) {
         ++comingSoon;
     }
     EXPECT_GT(comingSoon, 0);
-    // The home page has no node of its own but is hosted the same way.
-    EXPECT_EQ(app::CreateToolWindow(tools::kTfrmIndex)->ClassName(), tools::kTfrmIndex);
 }
 
+// The home page is the one window without a node: the main window hosts it whenever it is shown.
 TEST(ToolCatalog, EveryBuiltToolHasATreeNode) {
     for (const auto& tool : kBuilt) {
+        if (tool.className == std::wstring_view(tools::kTfrmIndex))
+            continue;
         bool found = false;
         for (const app::ToolNode& node : app::ToolTree())
             found = found || node.toolClass == tool.className;
