@@ -9,8 +9,10 @@ export WINESERVER="${WINESERVER:-/usr/lib/wine/wineserver64}"
 export WINEPREFIX="$TARVIK_WINE_STATE/prefix"
 export WINEARCH=win64
 export WINEDEBUG="${WINEDEBUG:--all}"
-# No Mono or Gecko installer prompts: Tarvik needs neither.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko installer prompts: Tarvik needs neither. Our own icmp.dll beside the program is loaded
+# by its full path; Wine would otherwise put its built-in library of that name in its place, which Windows
+# never does.
+export WINEDLLOVERRIDES="mscoree,mshtml=;icmp=n,b"
 export HOME="$TARVIK_WINE_STATE/home"
 export XDG_DATA_HOME="$HOME/.local/share"
 export XDG_CONFIG_HOME="$HOME/.config"

@@ -2,16 +2,7 @@
 # Builds the junk-walk benchmark for Windows x86_64 (in build/bench-windows-x64), runs it under Tarvik's Wine
 # prefix on a generated tree of 100,000 files in 10,000 folders (kept in build/bench-junk-tree, outside
 # the prefix's C: drive) and prints the ratios: seven walks / one walk, one walk / bare enumeration.
-set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-cd "$root"
-build="$root/build/bench-windows-x64"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DTARVIK_BUILD_TESTS=OFF -DTARVIK_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target junk_walk_bench >/dev/null
-
-source scripts/env.sh
-bash scripts/wine-prefix.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../windows_bench.sh" junk_walk_bench
 tree="$root/build/bench-junk-tree"
 mkdir -p "$tree"
 output="$(scripts/wine-run "$build/bench/cleanup/junk_walk_bench.exe" "Z:${tree//\//\\}")"

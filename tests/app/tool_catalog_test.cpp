@@ -1,14 +1,23 @@
 // The catalogue behind the tree: every tool that exists opens as its own window class, every other tool node
 // as the window that says the tool is coming, each under the class name of its tree node.
+#include "app/TAboutBox.h"
+#include "app/TfrmIndex.h"
+#include "app/TfrmUpdate.h"
 #include "app/coming_soon_window.h"
 #include "app/tool_catalog.h"
 #include "app/tool_tree.h"
 #include "tools/cleanup/TfrmCleanTemp.h"
+#include "tools/cleanup/TfrmOneKey.h"
+#include "tools/drivers/TfrmDrvBack.h"
 #include "tools/malware/TFrmKillerSet.h"
 #include "tools/malware/TFrmPlugScan.h"
+#include "tools/malware/TfrmDelFile.h"
 #include "tools/malware/TfrmVKiller.h"
 #include "tools/network/TFrmJinCheng.h"
 #include "tools/network/TfrmLocalConn.h"
+#include "tools/patches/TfrmHotFix.h"
+#include "tools/personal/TfrmAutoTask.h"
+#include "tools/personal/TfrmGameProtect.h"
 #include "tools/system/TfrmNetshare.h"
 #include "tools/system/TfrmRegRun.h"
 #include "tools/system/TfrmSvc.h"
@@ -37,6 +46,15 @@ constexpr BuiltTool kBuilt[] = {
     {tools::kTFrmJinCheng, &Is<network::TFrmJinCheng>},   {tools::kTfrmLocalConn, &Is<network::TfrmLocalConn>},
     {tools::kTfrmRegRun, &Is<system::TfrmRegRun>},        {tools::kTfrmSvc, &Is<system::TfrmSvc>},
     {tools::kTfrmNetshare, &Is<system::TfrmNetshare>},
+    {tools::kTfrmDelFile, &Is<malware::TfrmDelFile>},
+    {tools::kTfrmDrvBack, &Is<drivers::TfrmDrvBack>},
+    {tools::kTfrmHotFix, &Is<patches::TfrmHotFix>},
+    {tools::kTfrmOneKey, &Is<cleanup::TfrmOneKey>},
+    {tools::kTfrmAutoTask, &Is<personal::TfrmAutoTask>},
+    {tools::kTfrmGameProtect, &Is<personal::TfrmGameProtect>},
+    {tools::kTfrmIndex, &Is<app::TfrmIndex>},
+    {tools::kTfrmUpdate, &Is<app::TfrmUpdate>},
+    {tools::kTAboutBox, &Is<app::TAboutBox>},
 };
 
 bool IsBuilt(std::wstring_view className) {
@@ -67,12 +85,13 @@ TEST(ToolCatalog, EveryOtherToolNodeOpensTheComingSoonWindowUnderItsClassName) {
         ++comingSoon;
     }
     EXPECT_GT(comingSoon, 0);
-    // The home page has no node of its own but is hosted the same way.
-    EXPECT_EQ(app::CreateToolWindow(tools::kTfrmIndex)->ClassName(), tools::kTfrmIndex);
 }
 
+// The home page is the one window without a node: the main window hosts it whenever it is shown.
 TEST(ToolCatalog, EveryBuiltToolHasATreeNode) {
     for (const auto& tool : kBuilt) {
+        if (tool.className == std::wstring_view(tools::kTfrmIndex))
+            continue;
         bool found = false;
         for (const app::ToolNode& node : app::ToolTree())
             found = found || node.toolClass == tool.className;

@@ -18,7 +18,8 @@ namespace tarvik::test {
 
 // Processes messages until `done` holds or the deadline passes; returns whether it held. The deadline only
 // bounds a failing test: a passing one returns as soon as the condition is met.
-inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
+inline bool PumpUntil(const std::function<bool()>& done,
+                      std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
     const auto end = std::chrono::steady_clock::now() + deadline;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end)
@@ -29,7 +30,9 @@ inline bool PumpUntil(const std::function<bool()>& done, std::chrono::millisecon
     return true;
 }
 
-inline void Pump() { ui::Application::ProcessMessages(); }
+inline void Pump() {
+    ui::Application::ProcessMessages();
+}
 
 // What the main window asked of the world during a test.
 struct Recorded {
@@ -40,13 +43,13 @@ struct Recorded {
     int terminations = 0;
 
     app::MainEnvironment Environment() {
-        return {
-            [this] { return uptime; },
-            [this](const std::wstring& url) { urls.push_back(url); },
-            [this](HWND, const std::wstring& text) { messages.push_back(text); },
-            [this] { ++terminations; },
-            [this](DWORD ms) { waits.push_back(ms); },
-        };
+        app::MainEnvironment environment;
+        environment.millisecondsSinceBoot = [this] { return uptime; };
+        environment.openUrl = [this](const std::wstring& url) { urls.push_back(url); };
+        environment.showMessage = [this](HWND, const std::wstring& text) { messages.push_back(text); };
+        environment.terminate = [this] { ++terminations; };
+        environment.wait = [this](DWORD ms) { waits.push_back(ms); };
+        return environment;
     }
 };
 

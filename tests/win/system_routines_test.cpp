@@ -35,17 +35,30 @@ TEST(GetShellIcon, GivesIconsForFilesAndFolders) {
     DestroyIcon(folder);
 }
 
+bool PrivilegeEnabled(const wchar_t* name) {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return false;
+    LUID privilege{};
+    BOOL enabled = FALSE;
+    if (LookupPrivilegeValueW(nullptr, name, &privilege)) {
+        PRIVILEGE_SET set{1, PRIVILEGE_SET_ALL_NECESSARY, {{privilege, 0}}};
+        PrivilegeCheck(token, &set, &enabled);
+    }
+    CloseHandle(token);
+    return enabled != FALSE;
+}
+
 TEST(EnableDebugPrivilege, EnablesThePrivilegeInTheToken) {
     EnableDebugPrivilege();
-    HANDLE token = nullptr;
-    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
-    LUID debug{};
-    ASSERT_TRUE(LookupPrivilegeValueW(nullptr, L"SeDebugPrivilege", &debug));
-    PRIVILEGE_SET set{1, PRIVILEGE_SET_ALL_NECESSARY, {{debug, 0}}};
-    BOOL enabled = FALSE;
-    ASSERT_TRUE(PrivilegeCheck(token, &set, &enabled));
-    EXPECT_TRUE(enabled);
-    CloseHandle(token);
+    EXPECT_TRUE(PrivilegeEnabled(L"SeDebugPrivilege"));
+}
+
+TEST(EnablePrivilege, EnablesANamedPrivilegeAndRefusesAnUnknownOne) {
+    // Enabling the privilege shuts nothing down; it only allows a later request to.
+    EXPECT_TRUE(EnablePrivilege(L"SeShutdownPrivilege"));
+    EXPECT_TRUE(PrivilegeEnabled(L"SeShutdownPrivilege"));
+    EXPECT_FALSE(EnablePrivilege(L"SeNoSuchPrivilege"));
 }
 
 } // namespace

@@ -6,16 +6,22 @@
 
 namespace tarvik {
 
-void EnableDebugPrivilege() {
+bool EnablePrivilege(const wchar_t* name) {
     HANDLE opened = nullptr;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &opened))
-        return;
+        return false;
     const KernelHandle token(opened);
     TOKEN_PRIVILEGES privileges{};
     privileges.PrivilegeCount = 1;
     privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-    if (LookupPrivilegeValueW(nullptr, L"SeDebugPrivilege", &privileges.Privileges[0].Luid))
-        AdjustTokenPrivileges(token.Get(), FALSE, &privileges, sizeof(privileges), nullptr, nullptr);
+    // AdjustTokenPrivileges succeeds without enabling anything when the token lacks the privilege.
+    return LookupPrivilegeValueW(nullptr, name, &privileges.Privileges[0].Luid) &&
+           AdjustTokenPrivileges(token.Get(), FALSE, &privileges, sizeof(privileges), nullptr, nullptr) &&
+           GetLastError() == ERROR_SUCCESS;
+}
+
+void EnableDebugPrivilege() {
+    EnablePrivilege(L"SeDebugPrivilege");
 }
 
 bool RegisterServerDll(const std::wstring& path) {
@@ -23,7 +29,8 @@ bool RegisterServerDll(const std::wstring& path) {
     if (library == nullptr)
         return false;
     using RegisterFn = HRESULT(STDAPICALLTYPE*)();
-    auto registerServer = reinterpret_cast<RegisterFn>(reinterpret_cast<void*>(GetProcAddress(library, "DllRegisterServer")));
+    auto registerServer =
+        reinterpret_cast<RegisterFn>(reinterpret_cast<void*>(GetProcAddress(library, "DllRegisterServer")));
     const bool ok = registerServer != nullptr && registerServer() == S_OK;
     FreeLibrary(library);
     return ok;

@@ -8,6 +8,10 @@
 
 namespace tarvik {
 
+// Enables the named privilege ("SeShutdownPrivilege") in the process token; false where the token does not
+// hold it.
+bool EnablePrivilege(const wchar_t* name);
+
 // Enables SeDebugPrivilege in the process token; silently does nothing where it may not be held.
 void EnableDebugPrivilege();
 

@@ -1,0 +1,26 @@
+// F7: the game password reaches the focused window through the clipboard and a synthesised Ctrl+V, never
+// as typed keys, and the clipboard gets its earlier content back once the target has pasted.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+
+namespace tarvik::personal {
+
+// Between putting the password on the clipboard and the keystroke.
+inline constexpr std::chrono::milliseconds kPasteSettleDelay{100};
+// Between the keystroke and giving the clipboard back: time for the target to handle Ctrl+V.
+inline constexpr std::chrono::milliseconds kClipboardRestoreDelay{3000};
+
+// Runs on the GUI thread of `owner` (the main window), which owns the clipboard meanwhile: keeps what the
+// clipboard holds, puts `key` there as text, waits kPasteSettleDelay, sends Control down, V down, V up,
+// Control up to whatever window has the keyboard focus, and after `restoreDelay` (a timer of `owner`'s
+// thread, so the message loop must run) puts the kept content back, or empties the clipboard if it held
+// nothing; if something else has been put on the clipboard by then, that stays. The password is marked as
+// content that clipboard history and monitors should not keep. When the clipboard cannot be opened no key
+// is sent, so nothing else is pasted in its place.
+void PasteGameKey(HWND owner, const std::wstring& key, std::chrono::milliseconds restoreDelay = kClipboardRestoreDelay);
+
+} // namespace tarvik::personal
