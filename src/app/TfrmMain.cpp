@@ -401,6 +401,10 @@ LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             AddTrayIconAgain();
             return 0;
         }
+        if (wParam == UpdateCheckTimer::kTimerId) {
+            tmrUpdateTimer();
+            return 0;
+        }
         break;
     case WM_CLOSE:
         // Sent from outside (another program, Alt+F4 through a task manager): as the close button, to the
@@ -420,11 +424,6 @@ LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             trayDblClick();
         else if (lParam == WM_RBUTTONUP)
             pm1_.Popup();
-        return 0;
-    case WM_TIMER:
-        if (wParam != UpdateCheckTimer::kTimerId)
-            break;
-        tmrUpdateTimer();
         return 0;
     case WM_HOTKEY:
         WMHotKey(wParam);
