@@ -3,11 +3,17 @@
 # reads it. The windows-x64 tests check that build's images and those of build/windows-x86 (the release).
 #
 # A shipped image is registered where its target is made:   tarvik_shipped_image(<target>)
-# Images this check does not cover yet: kernel drivers (their imports come from ntoskrnl.exe and hal.dll,
-# whose headers are not listed here).
+# A shipped kernel driver:                                     tarvik_shipped_driver(<target>)
+# Drivers have their own list, <build>/xp-imports/kernel-check-list.txt: their imports come from ntoskrnl.exe,
+# whose headers MinGW-w64 cannot compile at the Windows XP level, so each routine is checked against
+# cmake/xp-api/ntoskrnl-xp.txt (what XP's kernel exports) instead.
 
 function(tarvik_shipped_image target)
   set_property(GLOBAL APPEND PROPERTY TARVIK_SHIPPED_IMAGES ${target})
+endfunction()
+
+function(tarvik_shipped_driver target)
+  set_property(GLOBAL APPEND PROPERTY TARVIK_SHIPPED_DRIVERS ${target})
 endfunction()
 
 # Called once every target exists.
@@ -66,4 +72,20 @@ max-subsystem ${subsystem}
 system-dlls ${api}/system-dlls.txt
 exports msvcrt.dll ${api}/msvcrt-xp.txt
 ${list_lines}${image_lines}")
+
+  get_property(drivers GLOBAL PROPERTY TARVIK_SHIPPED_DRIVERS)
+  set(driver_lines)
+  foreach(driver IN LISTS drivers)
+    string(APPEND driver_lines "pe $<TARGET_FILE:${driver}>\n")
+  endforeach()
+  if(driver_lines)
+    file(GENERATE OUTPUT ${out}/kernel-check-list.txt CONTENT
+"# Written by CMake (cmake/TarvikXpImports.cmake): the kernel drivers tarvik-import-check checks in this build.
+level NTDDI_VERSION=0x05010300 (kernel)
+machine ${machine}
+max-subsystem ${subsystem}
+system-dlls ${api}/kernel-dlls.txt
+exports ntoskrnl.exe ${api}/ntoskrnl-xp.txt
+${driver_lines}")
+  endif()
 endfunction()

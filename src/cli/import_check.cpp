@@ -2,6 +2,7 @@
 
 #include "common/file_io.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <sstream>
@@ -235,9 +236,15 @@ CheckList ReadCheckList(const std::filesystem::path& path) {
             throw std::runtime_error("unknown key \"" + std::string(key) + "\" in " + path.string());
         }
     }
-    // A list without its rules would pass everything: refuse it rather than check nothing.
-    if (!haveMachine || !haveSubsystem || !haveDlls || list.rules.declared.empty() ||
-        list.rules.stillDeclared.empty() || list.images.empty())
+    // A list without its rules would pass everything: refuse it rather than check nothing. The header
+    // listings may be left out only when every system DLL is judged by a list of its exports (a kernel
+    // driver's ntoskrnl.exe, whose headers cannot be compiled at the Windows XP level).
+    const bool everyDllHasExports =
+        haveDlls && std::all_of(list.rules.systemDlls.begin(), list.rules.systemDlls.end(),
+                                [&](const std::string& dll) { return list.rules.exportLists.contains(dll); });
+    const bool haveDeclarations = !list.rules.declared.empty() && !list.rules.stillDeclared.empty();
+    if (!haveMachine || !haveSubsystem || !haveDlls || !(haveDeclarations || everyDllHasExports) ||
+        list.images.empty())
         throw std::runtime_error(path.string() + " lacks machine, max-subsystem, system-dlls, declared, "
                                                  "still-declared or pe lines");
     return list;

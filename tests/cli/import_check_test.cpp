@@ -205,4 +205,22 @@ TEST_F(CheckListFiles, AListWithoutItsRulesIsRefused) {
     EXPECT_THROW(ReadCheckList(folder_ / "list.txt"), std::runtime_error);
 }
 
+// A kernel driver's list judges ntoskrnl.exe by its exports alone; the headers may be left out only while
+// every system DLL of the list has such a list.
+TEST_F(CheckListFiles, ExportListsAloneSufficeOnlyWhenTheyCoverEveryDll) {
+    Write("kernel.txt", "ntoskrnl.exe\n");
+    Write("ntoskrnl.txt", "IoCreateDevice\nRtlInitUnicodeString\n");
+    Write("list.txt", "machine i386\nmax-subsystem 5.1\nsystem-dlls kernel.txt\nexports ntoskrnl.exe ntoskrnl.txt\n"
+                      "pe ZRWDelFile.SYS\n");
+    const CheckList list = ReadCheckList(folder_ / "list.txt");
+    const PeImage driver = Image({{"ntoskrnl.exe", false, {{"IoCreateDevice"}, {"IoCreateFileEx"}}}});
+    const auto faults = CheckImports(driver, list.rules, "ZRWDelFile.SYS");
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_TRUE(Contains(faults[0], {"IoCreateFileEx", "ntoskrnl.exe", "ntoskrnl.txt"})) << faults[0];
+
+    Write("list.txt", "machine i386\nmax-subsystem 5.1\nsystem-dlls dlls.txt\nexports msvcrt.dll crt.txt\n"
+                      "pe a.exe\n"); // kernel32.dll has no export list
+    EXPECT_THROW(ReadCheckList(folder_ / "list.txt"), std::runtime_error);
+}
+
 } // namespace
