@@ -66,7 +66,8 @@ TEST(DeleteFileWithoutLinks, ClearsReadOnlyOnlyWhenAskedAndLeavesFilesHeldOpen) 
     TempDir dir;
     const std::wstring file = dir / L"read-only.dll";
     TempDir::WriteFile(file, "x");
-    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(
+        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
     EXPECT_EQ(DeleteFileWithoutLinks(file, {.root = dir.Path()}), RemoveResult::kFailed);
     EXPECT_TRUE(Exists(file));
     EXPECT_EQ(DeleteFileWithoutLinks(file, {.root = dir.Path(), .clearAttributes = true}), RemoveResult::kRemoved);
