@@ -207,18 +207,22 @@ std::optional<bool> IsLink(HANDLE parent, const std::wstring& name, HANDLE objec
     return (reinterpret_cast<const DirectoryEntry*>(buffer)->attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
-RemoveResult RefuseLink(HANDLE parent, const std::wstring& name, HANDLE object) {
+// Why the removal ends at this object, when it does: a link, or a question about it that went unanswered.
+std::optional<RemoveResult> RefuseLink(HANDLE parent, const std::wstring& name, HANDLE object) {
     const auto link = IsLink(parent, name, object);
     if (!link)
         return RemoveResult::kFailed;
-    return *link ? RemoveResult::kLinkOnPath : RemoveResult::kRemoved;
+    if (*link)
+        return RemoveResult::kLinkOnPath;
+    return std::nullopt;
 }
 
 // The root and every folder below it down to the object's parent, each opened through the one above and
 // held without delete sharing so that none can be renamed away or replaced while the object is removed.
 class HeldFolders {
 public:
-    RemoveResult Open(const Target& target) {
+    // Nothing when the parent of the object is held; otherwise why the removal ends there.
+    std::optional<RemoveResult> Open(const Target& target) {
         if (!NativeFiles::Get().Present())
             return RemoveResult::kFailed;
         constexpr ACCESS_MASK kFolderAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES;
@@ -237,12 +241,11 @@ public:
                                                FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, folder);
             if (opened != kStatusSuccess)
                 return ResultOfFailedOpen(opened);
-            const RemoveResult checked = RefuseLink(Innermost(), name, folder.Get());
-            if (checked != RemoveResult::kRemoved)
-                return checked;
+            if (const auto refused = RefuseLink(Innermost(), name, folder.Get()))
+                return refused;
             folders_.push_back(std::move(folder));
         }
-        return RemoveResult::kRemoved;
+        return std::nullopt;
     }
     HANDLE Innermost() const { return folders_.back().Get(); }
 
@@ -279,8 +282,8 @@ RemoveResult DeleteFileWithoutLinks(const std::wstring& path, const RemoveOption
     if (!target)
         return RemoveResult::kOutsideRoot;
     HeldFolders folders;
-    if (const RemoveResult held = folders.Open(*target); held != RemoveResult::kRemoved)
-        return held;
+    if (const auto refused = folders.Open(*target))
+        return *refused;
     const std::wstring& name = target->path.names.back();
     ACCESS_MASK access = DELETE | FILE_READ_ATTRIBUTES;
     if (options.clearAttributes)
@@ -291,9 +294,8 @@ RemoveResult DeleteFileWithoutLinks(const std::wstring& path, const RemoveOption
                    FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, file);
     if (opened != kStatusSuccess)
         return ResultOfFailedOpen(opened);
-    if (const RemoveResult checked = RefuseLink(folders.Innermost(), name, file.Get());
-        checked != RemoveResult::kRemoved)
-        return checked;
+    if (const auto refused = RefuseLink(folders.Innermost(), name, file.Get()))
+        return *refused;
     if (options.clearAttributes && !ClearAttributes(file.Get()))
         return RemoveResult::kFailed;
     return DeleteThroughHandle(file.Get()) ? RemoveResult::kRemoved : RemoveResult::kFailed;
@@ -304,8 +306,8 @@ RemoveResult RecycleWithoutLinks(const std::wstring& path, const RemoveOptions& 
     if (!target)
         return RemoveResult::kOutsideRoot;
     HeldFolders folders;
-    if (const RemoveResult held = folders.Open(*target); held != RemoveResult::kRemoved)
-        return held;
+    if (const auto refused = folders.Open(*target))
+        return *refused;
     const std::wstring& name = target->path.names.back();
     {
         // Only looked at, with every sharing allowed: the shell must be able to move it. Should it be swapped
@@ -316,9 +318,8 @@ RemoveResult RecycleWithoutLinks(const std::wstring& path, const RemoveOptions& 
                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_OPEN_REPARSE_POINT, object);
         if (opened != kStatusSuccess)
             return ResultOfFailedOpen(opened);
-        if (const RemoveResult checked = RefuseLink(folders.Innermost(), name, object.Get());
-            checked != RemoveResult::kRemoved)
-            return checked;
+        if (const auto refused = RefuseLink(folders.Innermost(), name, object.Get()))
+            return *refused;
     }
     const std::wstring text = target->path.Text(target->path.names.size());
     return RecycleFile(text) ? RemoveResult::kRemoved : RemoveResult::kFailed;
