@@ -87,6 +87,8 @@ struct DrivePath {
     wchar_t drive = 0;
     std::vector<std::wstring> names;
 
+    // The drive root and the first `count` names: "C:\" alone, else "C:\a\b" (no trailing backslash,
+    // which only a drive root needs).
     std::wstring Text(std::size_t count) const {
         std::wstring text{drive, L':', L'\\'};
         for (std::size_t i = 0; i < count; ++i)
@@ -229,9 +231,8 @@ public:
         constexpr ULONG kNoDeleteSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
         KernelHandle folder;
         // The root as the caller named it: it is where the object was found, and trusted to be that place.
-        const NTSTATUS status =
-            OpenNative(nullptr, L"\\??\\" + WithTrailingBackslash(target.path.Text(target.rootDepth)), kFolderAccess,
-                       kNoDeleteSharing, FILE_DIRECTORY_FILE, folder);
+        const NTSTATUS status = OpenNative(nullptr, L"\\??\\" + target.path.Text(target.rootDepth), kFolderAccess,
+                                           kNoDeleteSharing, FILE_DIRECTORY_FILE, folder);
         if (status != kStatusSuccess)
             return ResultOfFailedOpen(status);
         folders_.push_back(std::move(folder));
