@@ -276,26 +276,38 @@ bool DeleteThroughHandle(HANDLE object) {
            kStatusSuccess;
 }
 
+// The object at the end of a path below the root, opened through its held parent and checked not to be a
+// link; nothing when it is open, otherwise why the removal ends there.
+std::optional<RemoveResult> OpenBelowRoot(const std::wstring& path, const std::wstring& root, ACCESS_MASK access,
+                                          ULONG options, HeldFolders& folders, KernelHandle& object,
+                                          std::wstring& opened) {
+    const auto target = TargetBelowRoot(path, root);
+    if (!target)
+        return RemoveResult::kOutsideRoot;
+    if (const auto refused = folders.Open(*target))
+        return refused;
+    const std::wstring& name = target->path.names.back();
+    const NTSTATUS status =
+        OpenNative(folders.Innermost(), name, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                   options | FILE_OPEN_REPARSE_POINT, object);
+    if (status != kStatusSuccess)
+        return ResultOfFailedOpen(status);
+    if (const auto refused = RefuseLink(folders.Innermost(), name, object.Get()))
+        return refused;
+    opened = target->path.Text(target->path.names.size());
+    return std::nullopt;
+}
+
 } // namespace
 
 RemoveResult DeleteFileWithoutLinks(const std::wstring& path, const RemoveOptions& options) {
-    const auto target = TargetBelowRoot(path, options.root);
-    if (!target)
-        return RemoveResult::kOutsideRoot;
-    HeldFolders folders;
-    if (const auto refused = folders.Open(*target))
-        return *refused;
-    const std::wstring& name = target->path.names.back();
     ACCESS_MASK access = DELETE | FILE_READ_ATTRIBUTES;
     if (options.clearAttributes)
         access |= FILE_WRITE_ATTRIBUTES;
+    HeldFolders folders;
     KernelHandle file;
-    const NTSTATUS opened =
-        OpenNative(folders.Innermost(), name, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                   FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, file);
-    if (opened != kStatusSuccess)
-        return ResultOfFailedOpen(opened);
-    if (const auto refused = RefuseLink(folders.Innermost(), name, file.Get()))
+    std::wstring opened;
+    if (const auto refused = OpenBelowRoot(path, options.root, access, FILE_NON_DIRECTORY_FILE, folders, file, opened))
         return *refused;
     if (options.clearAttributes && !ClearAttributes(file.Get()))
         return RemoveResult::kFailed;
@@ -303,27 +315,16 @@ RemoveResult DeleteFileWithoutLinks(const std::wstring& path, const RemoveOption
 }
 
 RemoveResult RecycleWithoutLinks(const std::wstring& path, const RemoveOptions& options) {
-    const auto target = TargetBelowRoot(path, options.root);
-    if (!target)
-        return RemoveResult::kOutsideRoot;
     HeldFolders folders;
-    if (const auto refused = folders.Open(*target))
-        return *refused;
-    const std::wstring& name = target->path.names.back();
+    std::wstring opened;
     {
-        // Only looked at, with every sharing allowed: the shell must be able to move it. Should it be swapped
-        // for a link after this look, the shell moves the link itself, never what it points to.
+        // Only looked at, with every sharing allowed, and let go: the shell must be able to move it. Should it
+        // be swapped for a link after this look, the shell moves the link itself, never what it points to.
         KernelHandle object;
-        const NTSTATUS opened =
-            OpenNative(folders.Innermost(), name, FILE_READ_ATTRIBUTES,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_OPEN_REPARSE_POINT, object);
-        if (opened != kStatusSuccess)
-            return ResultOfFailedOpen(opened);
-        if (const auto refused = RefuseLink(folders.Innermost(), name, object.Get()))
+        if (const auto refused = OpenBelowRoot(path, options.root, FILE_READ_ATTRIBUTES, 0, folders, object, opened))
             return *refused;
     }
-    const std::wstring text = target->path.Text(target->path.names.size());
-    return RecycleFile(text) ? RemoveResult::kRemoved : RemoveResult::kFailed;
+    return RecycleFile(opened) ? RemoveResult::kRemoved : RemoveResult::kFailed;
 }
 
 } // namespace tarvik
