@@ -2,6 +2,7 @@
 
 #include "common/absolute_path.h"
 #include "common/win/folders.h"
+#include "common/win/link_safe_delete.h"
 #include "common/win/processes.h"
 #include "common/win/shell.h"
 #include "common/win/system_routines.h"
@@ -105,9 +106,9 @@ void TFrmJinCheng::btnEndDeleteClick() {
         const DWORD pid = SelectedPid();
         const std::wstring path = lv1_.Text(row, kColPath);
         KillProcessById(pid, kEndBeforeDeleteWait);
-        // A process whose path could not be read shows "unknown" or nothing: never a file to delete.
-        if (IsAbsoluteWindowsPath(path))
-            DeleteFileW(path.c_str());
+        // Only an absolute path, and never through a link on it: a path that could not be read ("unknown")
+        // names no file of the process.
+        DeleteFileWithoutLinks(path);
     }
     GetLst();
 }
