@@ -37,7 +37,9 @@ struct NativeFiles {
     static const NativeFiles& Get() {
         static const NativeFiles files = [] {
             NativeFiles found;
-            auto proc = [](const char* name) { return FindSystemFunction(L"ntdll.dll", name); };
+            auto proc = [](const char* name) {
+                return reinterpret_cast<void*>(FindSystemFunction(L"ntdll.dll", name));
+            };
             found.create = reinterpret_cast<NtCreateFileFn>(proc("NtCreateFile"));
             found.query = reinterpret_cast<NtQueryInformationFileFn>(proc("NtQueryInformationFile"));
             found.set = reinterpret_cast<NtSetInformationFileFn>(proc("NtSetInformationFile"));
