@@ -37,3 +37,24 @@ function(tarvik_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# A data file beside the built tarvik.exe (natively: in build/<preset>/data), packed from its readable source
+# under data/ by `tarvik-data <command> pack` on demand, under the emulator in a cross build:
+#   cmake --build --preset windows-x64 --target <target>
+function(tarvik_data_file target command source file)
+  if(WIN32 AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    return()
+  endif()
+  if(WIN32)
+    set(dir $<TARGET_FILE_DIR:tarvik>)
+  else()
+    set(dir ${CMAKE_BINARY_DIR}/data)
+  endif()
+  add_custom_target(${target}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:tarvik-data> ${command} pack
+            ${PROJECT_SOURCE_DIR}/data/${source} ${dir}/${file}
+    DEPENDS tarvik-data ${PROJECT_SOURCE_DIR}/data/${source}
+    COMMENT "Packing data/${source} into ${file}"
+    VERBATIM)
+endfunction()

@@ -7,6 +7,7 @@ packages=(
   wine wine64 fonts-wine fonts-wqy-microhei
   xvfb xauth x11-apps x11-utils imagemagick libssl-dev python3
   cmake ninja-build googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev locales
+  openssl osslsigncode
   # headless browser that checks the diagnosis report as a user's browser shows it
   chromium
 )

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds Tarvik (Windows x86_64) and starts it under Wine in Tarvik's own prefix. With no X display it runs
-# under an Xvfb of its own, saves a screenshot of the screen and says where.
+# under an Xvfb of its own, saves a screenshot of the screen (TARVIK_SCREENSHOT names the file) and says where.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -10,24 +10,35 @@ cmake --preset windows-x64 >/dev/null
 cmake --build --preset windows-x64 --target tarvik tarvik-data site
 source scripts/env.sh
 source scripts/display.sh
+
+# The display comes first: the first program run under Wine (setting up the prefix, packing the data files)
+# starts the prefix's wineserver and desktop on the display it finds, and they stay there while the server
+# lives, so Tarvik could show nothing on a display started later.
+own_display=0
+if ! { [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; }; then
+  # A wineserver of this prefix left from an earlier run holds its desktop on a display that is gone.
+  "$WINESERVER" -k >/dev/null 2>&1 || true
+  tarvik_start_display
+  own_display=1
+  trap 'tarvik_stop_display' EXIT
+fi
+
 bash scripts/wine-prefix.sh
 # The shipped data files beside tarvik.exe (packed by tarvik-data.exe under the prefix).
-cmake --build --preset windows-x64 --target plugscan_data
+cmake --build --preset windows-x64 --target plugscan_data msfix_data
 # The maker's site (home page, update list) on 127.0.0.1, for as long as this script runs.
 export TARVIK_SERVER="${TARVIK_SERVER:-$(python3 scripts/serve_site.py build/windows-x64/site --watch $$ --log build/site.log)}"
 
 exe="$root/build/windows-x64/src/app/tarvik.exe"
-if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+if [ "$own_display" = 0 ]; then
   echo "Starting Tarvik on $DISPLAY (quit from the tray menu: 退出程序)"
   tarvik_wine "$exe" "$@"
   exit $?
 fi
 
-tarvik_start_display
-trap 'tarvik_stop_display' EXIT
 "$WINESERVER" -p >/dev/null 2>&1 || true  # already running: keep that one
 tarvik_wine "$exe" "$@" >/dev/null 2>&1 &
-shot="$root/build/tarvik-screenshot.png"
+shot="${TARVIK_SCREENSHOT:-$root/build/tarvik-screenshot.png}"
 sleep "${TARVIK_SCREENSHOT_DELAY:-6}"
 tarvik_screenshot "$shot"
 "$WINESERVER" -k >/dev/null 2>&1 || true

@@ -1,5 +1,6 @@
-// The npm package lib-qqwry on the same generated database: lookups per second for random addresses and
-// the time of a full text extraction. Usage: node lib_qqwry_bench.js <qqwry.dat> <text output>
+// The npm package lib-qqwry on a given database: lookups per second for random addresses (best of three, by
+// the clock and by the process's CPU time) and the time of a full text extraction.
+// Usage: node lib_qqwry_bench.js <qqwry.dat> <text output>
 'use strict';
 const fs = require('fs');
 const libqqwry = require('lib-qqwry');
@@ -18,19 +19,25 @@ for (let i = 0; i < 65536; i++) addresses.push(libqqwry.intToIP(next()));
 
 function lookups(count) {
   let sink = 0;
+  const cpu = process.cpuUsage();
   const start = process.hrtime.bigint();
   for (let i = 0; i < count; i++) sink += qqwry.searchIP(addresses[i & 0xffff]).Country.length;
   const seconds = Number(process.hrtime.bigint() - start) / 1e9;
-  return { perSecond: count / seconds, sink };
+  const used = process.cpuUsage(cpu);
+  return { wall: count / seconds, cpu: count / ((used.user + used.system) / 1e6), sink };
 }
 lookups(50000); // warm up the JIT
-const best = Math.max(...[0, 1, 2].map(() => lookups(300000).perSecond));
+const runs = [0, 1, 2].map(() => lookups(300000));
 
 const start = process.hrtime.bigint();
 const out = fs.createWriteStream(textFile);
 qqwry.searchIPScopeStream('0.0.0.0', '255.255.255.255', { format: 'text' }).pipe(out);
 out.on('finish', () => {
   const ms = Number(process.hrtime.bigint() - start) / 1e6;
-  console.log(JSON.stringify({ lookupsPerSecond: best, extractMs: ms }));
+  console.log(JSON.stringify({
+    lookupsPerSecond: Math.max(...runs.map((r) => r.wall)),
+    lookupsPerCpuSecond: Math.max(...runs.map((r) => r.cpu)),
+    extractMs: ms,
+  }));
   fs.unlinkSync(textFile);
 });

@@ -1,16 +1,23 @@
-// Lookups of random addresses and the full text extraction on a generated 400,000-range database, mapped
-// from a file as the network window maps "qqwry.dat". `qqwry_bench --generate <file>` only writes the file
-// (for the comparison script); otherwise TARVIK_QQWRY_BENCH_FILE names the file to use (generated if absent).
+// Lookups of random addresses and the full text extraction on an IP location database mapped from a file, as
+// the network window maps "qqwry.dat". TARVIK_QQWRY_BENCH_FILE names the file (a generated 400,000-range
+// database is written to the temporary folder when it is not set). Helpers for compare.sh:
+//   qqwry_bench --generate <file>             writes the generated database
+//   qqwry_bench --addresses <count> <file>    writes random dotted addresses, one a line
+//   qqwry_bench --memory <file>               the heap the reader holds after looking up every record
 #include "common/file_io.h"
 #include "generated_database.h"
 #include "tools/network/TQQWry.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -23,22 +30,22 @@ std::filesystem::path DatabasePath() {
     return path;
 }
 
-const tarvik::network::TQQWry& Database() {
-    static const tarvik::network::TQQWry database(DatabasePath());
+tarvik::network::TQQWry& Database() {
+    static tarvik::network::TQQWry database(DatabasePath());
     return database;
 }
 
-std::vector<std::string> RandomAddresses(std::size_t count) {
-    std::mt19937 random(7);
+std::vector<std::string> RandomAddresses(std::size_t count, std::uint32_t seed = 7) {
+    std::mt19937 random(seed);
     std::vector<std::string> addresses;
     for (std::size_t i = 0; i < count; ++i)
         addresses.push_back(tarvik::network::IPText(static_cast<std::uint32_t>(random())));
     return addresses;
 }
 
-// What the network window does per remote address: dotted text to record number to country and area.
+// What the network window does per remote address: dotted text to record number to the string-list items.
 void BM_LookupRandomAddress(benchmark::State& state) {
-    const auto& database = Database();
+    auto& database = Database();
     const auto addresses = RandomAddresses(1 << 16);
     std::vector<std::string> items;
     std::size_t i = 0;
@@ -50,7 +57,7 @@ void BM_LookupRandomAddress(benchmark::State& state) {
 }
 BENCHMARK(BM_LookupRandomAddress);
 
-// The search alone, without building the texts.
+// The search alone, without the texts.
 void BM_SearchOnly(benchmark::State& state) {
     const auto& database = Database();
     const auto addresses = RandomAddresses(1 << 16);
@@ -71,6 +78,33 @@ void BM_ExtractToTextFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ExtractToTextFile)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+int WriteAddresses(const char* count, const char* path) {
+    std::ofstream out(path, std::ios::binary);
+    for (const std::string& address : RandomAddresses(std::strtoull(count, nullptr, 10), 11))
+        out << address << '\n';
+    return out ? 0 : 1;
+}
+
+// The reader's own heap once every record has been looked up with its texts (the most it can hold), beside
+// the heap it holds right after opening (the bucket table of the search).
+int PrintMemory(const char* path) {
+    const auto heap = [] {
+        const auto info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    const auto before = heap();
+    tarvik::network::TQQWry database(path);
+    const auto opened = heap();
+    std::vector<std::string> items;
+    for (std::uint64_t id = 1; id <= database.GetIPDataNum(); ++id)
+        database.GetIPDataByIPRecordID(id, items);
+    const auto full = heap();
+    std::printf("{\"records\": %llu, \"fileBytes\": %llu, \"openBytes\": %zu, \"cacheBytes\": %zu}\n",
+                static_cast<unsigned long long>(database.GetIPDataNum()),
+                static_cast<unsigned long long>(database.GetQQWryFileSize()), opened - before, full - opened);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -78,6 +112,10 @@ int main(int argc, char** argv) {
         tarvik::WriteFileBytes(argv[2], tarvik::network::BuildQQWry(tarvik::bench::GeneratedRanges()));
         return 0;
     }
+    if (argc == 4 && std::strcmp(argv[1], "--addresses") == 0)
+        return WriteAddresses(argv[2], argv[3]);
+    if (argc == 3 && std::strcmp(argv[1], "--memory") == 0)
+        return PrintMemory(argv[2]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

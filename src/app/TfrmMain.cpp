@@ -1,24 +1,28 @@
 #include "app/TfrmMain.h"
 
 #include "app/app_texts.h"
-#include "app/maker_server.h"
+#include "app/auto_start.h"
 #include "app/resource_ids.h"
-#include "app/tool_catalog.h"
 #include "app/tool_tree.h"
+#include "common/maker_server.h"
+#include "common/win/folders.h"
 #include "common/win/registry.h"
-#include "common/win/system_routines.h"
+#include "common/win/shell.h"
+#include "tools/tool_classes.h"
 #include "ui/application.h"
 #include "ui/fonts.h"
+#include "ui/gui_thread.h"
+#include "ui/message_box.h"
+#include "ui/metrics.h"
 #include "ui/subclass.h"
 
 #include <commctrl.h>
-#include <shellapi.h>
 #include <windowsx.h>
 
 namespace tarvik::app {
 namespace {
 
-// Window design.
+// Window design, at 96 DPI.
 constexpr int kClientWidth = 625;
 constexpr int kClientHeight = 465;
 constexpr int kBannerHeight = 41;
@@ -38,42 +42,24 @@ constexpr int kImageRoot = 1;
 constexpr int kImageGroup = 2;
 constexpr int kNoImage = I_IMAGENONE; // -1 would ask the window for the image
 
-// Control ids and private messages.
-constexpr int kTreeId = 1;
-constexpr int kStatusId = 2;
+// The tray icon's messages.
 constexpr UINT kTrayMessage = WM_APP + 1;
-constexpr UINT kTreeMouseUpMessage = WM_APP + 2;
 
 constexpr UINT kMoveByCaption = 0xF012;
 constexpr int kStatusDescriptionPanel = 0;
 constexpr int kStatusVersionPanel = 1;
 constexpr DWORD kSecondInstanceWait = 1000;
 
-constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
-constexpr wchar_t kRunValue[] = L"ZRWMU";
-constexpr wchar_t kMutexName[] = L"Tarvik";
 constexpr wchar_t kHotKeyAtomName[] = L"Tarvik.GameKey.F7";
 constexpr wchar_t kUpdateLinkCaption[] = L"发现新版本,      点这里进行升级";
-
-std::wstring ExecutablePath() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}
 
 } // namespace
 
 MainEnvironment MainEnvironment::System() {
     return {
         [] { return static_cast<std::uint64_t>(GetTickCount64()); },
-        [](const std::wstring& url) { ShellExecuteW(nullptr, L"OPEN", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL); },
-        [](HWND owner, const std::wstring& text) { MessageBoxW(owner, text.c_str(), L"Tarvik", MB_OK | MB_ICONINFORMATION); },
+        [](const std::wstring& url) { OpenAddress(url); },
+        [](HWND owner, const std::wstring& text) { ui::ShowMessage(owner, text); },
         [] { ui::Application::Instance().Terminate(); },
         [](DWORD milliseconds) { Sleep(milliseconds); },
     };
@@ -81,7 +67,7 @@ MainEnvironment MainEnvironment::System() {
 
 TfrmMain::TfrmMain(std::vector<std::wstring> args, MainEnvironment environment)
     : args_(std::move(args)), environment_(std::move(environment)) {
-    RECT bounds{0, 0, kClientWidth, kClientHeight};
+    RECT bounds{0, 0, ui::Scale(kClientWidth), ui::Scale(kClientHeight)};
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
     const DWORD exStyle = WS_EX_TOPMOST | WS_EX_LAYERED | WS_EX_CONTROLPARENT;
     AdjustWindowRectEx(&bounds, style, FALSE, exStyle);
@@ -98,14 +84,10 @@ TfrmMain::TfrmMain(std::vector<std::wstring> args, MainEnvironment environment)
 
 TfrmMain::~TfrmMain() {
     tray1_.Remove();
-    if (Hwnd() != nullptr) {
-        ui::Application::Instance().RemoveForm(Hwnd());
+    if (Hwnd() != nullptr)
         FormClose();
-    }
-    tools_.clear();
+    pnl1_.Clear();
     Destroy();
-    if (mutex_ != nullptr)
-        CloseHandle(mutex_);
     if (il1_ != nullptr)
         ImageList_Destroy(il1_);
     if (banner_ != nullptr)
@@ -114,8 +96,9 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::CreateControls() {
     const HINSTANCE module = ui::Application::Instance().Module();
+    const int clientWidth = ui::Scale(kClientWidth), bannerHeight = ui::Scale(kBannerHeight);
     banner_ = static_cast<HBITMAP>(LoadImageW(module, MAKEINTRESOURCEW(IDB_BANNER), IMAGE_BITMAP, 0, 0, 0));
-    img1_.Create(Hwnd(), ui::Rect(0, 0, kClientWidth, kBannerHeight), banner_);
+    img1_.Create(*this, ui::Rect(0, 0, clientWidth, bannerHeight), banner_);
     img1_.onMouseMove = [this](WPARAM keys, POINT) { img1MouseMove(keys); };
 
     il1_ = ImageList_Create(kTreeImageSize, kTreeImageSize, ILC_COLOR24 | ILC_MASK, 3, 0);
@@ -123,11 +106,21 @@ void TfrmMain::CreateControls() {
     ImageList_AddMasked(il1_, images, kTreeImageMask);
     DeleteObject(images);
 
-    tv1_.Create(Hwnd(), kTreeId, ui::Rect(0, kBannerHeight, kTreeWidth, kClientHeight - kBannerHeight - kStatusHeight),
+    tv1_.Create(*this, ui::Rect(0, bannerHeight, ui::Scale(kTreeWidth), 10),
                 TVS_HASBUTTONS | TVS_FULLROWSELECT | TVS_SHOWSELALWAYS);
-    tv1_.SetFont(ui::DefaultFont());
     tv1_.SetImageList(il1_);
-    tv1_.SetIndent(kTreeIndent);
+    tv1_.SetIndent(ui::Scale(kTreeIndent));
+    // The tree changes its selection after a click's notification: act once it has.
+    tv1_.onClick = [this] { ui::PostToGui(Hwnd(), [this] { tv1MouseUp(MouseButton::Left); }); };
+    tv1_.onRightClick = [this] {
+        POINT at{};
+        GetCursorPos(&at);
+        ScreenToClient(tv1_.Hwnd(), &at);
+        if (HTREEITEM item = tv1_.HitTest(at))
+            tv1_.Select(item);
+        ui::PostToGui(Hwnd(), [this] { tv1MouseUp(MouseButton::Right); });
+    };
+    tv1_.onCustomDraw = [this](NMTVCUSTOMDRAW& draw) { return tv1CustomDrawItem(draw); };
     ui::Subclass(tv1_.Hwnd(), [this](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
         switch (message) {
         case WM_MOUSEMOVE: {
@@ -150,25 +143,37 @@ void TfrmMain::CreateControls() {
     });
     BuildTree();
 
-    pnl1_.Create(Hwnd(), ui::Rect(kTreeWidth, kBannerHeight, kClientWidth - kTreeWidth,
-                                  kClientHeight - kBannerHeight - kStatusHeight));
+    pnl1_.Create(*this, ui::Rect(ui::Scale(kTreeWidth), bannerHeight, 10, 10));
 
-    stat1_.Create(Hwnd(), kStatusId);
-    stat1_.SetFont(ui::DefaultFont());
-    stat1_.SetMinHeight(kStatusHeight);
-    stat1_.SetPanels({kDescriptionPanelWidth, kVersionPanelWidth});
-    lblUpdate_.Create(Hwnd(), ui::Rect(0, 0, kVersionPanelWidth, kStatusHeight), kUpdateLinkCaption);
+    stat1_.Create(*this);
+    stat1_.SetMinHeight(ui::Scale(kStatusHeight));
+    stat1_.SetPanels({ui::Scale(kDescriptionPanelWidth), ui::Scale(kVersionPanelWidth)});
+    stat1_.onDrawPanel = [this](int panel, RECT rect) { stat1DrawPanel(panel, rect); };
+    lblUpdate_.Create(*this, ui::Rect(0, 0, ui::Scale(kVersionPanelWidth), ui::Scale(kStatusHeight)),
+                      kUpdateLinkCaption);
     lblUpdate_.onClick = [this] { lblUpdateClick(); };
 
-    pm1_.Add(NUpdate, L"检查更新");
-    pm1_.Add(NLink, L"帮助");
-    pm1_.Add(NAbout, L"关于");
-    pm1_.AddSeparator();
-    pm1_.Add(N7, L"随系统启动");
-    pm1_.AddSeparator();
-    pm1_.Add(N1, L"退出程序");
+    BuildMenu();
     tray1_.Add(Hwnd(), kTrayMessage, icon_, L"Tarvik");
     Layout();
+}
+
+void TfrmMain::BuildMenu() {
+    pm1_.Add(NUpdate, L"检查更新", [this] {
+        // Shown first: showing a hidden window brings the home page to the front, which would bury the
+        // window the user asked for.
+        ShowFromTray();
+        LoadFrm(tools::kTfrmUpdate, true);
+    });
+    pm1_.Add(NLink, L"帮助", [this] { Link(); });
+    pm1_.Add(NAbout, L"关于", [this] {
+        ShowFromTray();
+        LoadFrm(tools::kTAboutBox, true);
+    });
+    pm1_.AddSeparator();
+    pm1_.Add(N7, L"随系统启动", [this] { N7Click(); });
+    pm1_.AddSeparator();
+    pm1_.Add(N1, L"退出程序", [this] { environment_.terminate(); });
 }
 
 void TfrmMain::BuildTree() {
@@ -191,12 +196,11 @@ void TfrmMain::Layout() {
     RECT client{}, status{};
     GetClientRect(Hwnd(), &client);
     GetWindowRect(stat1_.Hwnd(), &status);
+    const int bannerHeight = ui::Scale(kBannerHeight), treeWidth = ui::Scale(kTreeWidth);
     const int statusHeight = status.bottom - status.top;
-    const int bodyHeight = client.bottom - kBannerHeight - statusHeight;
-    tv1_.Move(ui::Rect(0, kBannerHeight, kTreeWidth, bodyHeight));
-    MoveWindow(pnl1_.Hwnd(), kTreeWidth, kBannerHeight, client.right - kTreeWidth, bodyHeight, TRUE);
-    for (const auto& tool : tools_)
-        tool->FillHost();
+    const int bodyHeight = client.bottom - bannerHeight - statusHeight;
+    tv1_.Move(ui::Rect(0, bannerHeight, treeWidth, bodyHeight));
+    pnl1_.Move(ui::Rect(treeWidth, bannerHeight, client.right - treeWidth, bodyHeight));
 }
 
 void TfrmMain::FormCreate() {
@@ -209,14 +213,11 @@ void TfrmMain::FormCreate() {
     if (startedAtLogon)
         tray1_.ShowBalloon(L"Tarvik", BootTimeText(environment_.millisecondsSinceBoot()));
 
-    if (args_.empty() || args_[0] != L"-update") {
-        mutex_ = CreateMutexW(nullptr, FALSE, kMutexName);
-        if (mutex_ != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) {
-            tray1_.ShowBalloon(L"Tarvik", L"Tarvik运行中");
-            environment_.wait(kSecondInstanceWait);
-            environment_.terminate();
-            return; // nothing of this instance is wanted any more
-        }
+    if ((args_.empty() || args_[0] != L"-update") && !instance_.Claim()) {
+        tray1_.ShowBalloon(L"Tarvik", L"Tarvik运行中");
+        environment_.wait(kSecondInstanceWait);
+        environment_.terminate();
+        return; // nothing of this instance is wanted any more
     }
 
     hotkeyAtom_ = GlobalAddAtomW(kHotKeyAtomName);
@@ -230,7 +231,7 @@ void TfrmMain::FormCreate() {
     tv1_.Select(tv1_.ItemAtFlatIndex(1));
     stat1_.SetPanelText(kStatusVersionPanel, UpToDateStatusText(), true);
 
-    for (const wchar_t* tool : {L"TfrmHotFix", L"TfrmRegRun", L"TFrmPlugScan", L"TfrmOneKey"})
+    for (const wchar_t* tool : {tools::kTfrmHotFix, tools::kTfrmRegRun, tools::kTFrmPlugScan, tools::kTfrmOneKey})
         LoadFrm(tool, false);
 
     DeleteFileW((AppDir() + L"update.exe").c_str());
@@ -241,10 +242,9 @@ void TfrmMain::FormCreate() {
 }
 
 void TfrmMain::FormShow() {
-    if (RegKey run = RegKey::Create(HKEY_LOCAL_MACHINE, kRunKey, KEY_READ))
-        pm1_.SetChecked(N7, run.ValueExists(kRunValue));
+    pm1_.SetChecked(N7, AutoStartPresent());
     // The owner window that would carry a taskbar button is never shown: nothing to hide here.
-    LoadFrm(L"TfrmIndex", true);
+    LoadFrm(tools::kTfrmIndex, true);
 }
 
 void TfrmMain::FormClose() {
@@ -255,33 +255,8 @@ void TfrmMain::FormClose() {
     }
 }
 
-ui::ToolWindow* TfrmMain::FindTool(HWND form) const {
-    for (const auto& tool : tools_)
-        if (tool->Hwnd() == form)
-            return tool.get();
-    return nullptr;
-}
-
 ui::ToolWindow* TfrmMain::LoadFrm(std::wstring_view tfrm, bool Visible) {
-    if (frm_ != nullptr && Visible && frm_->ClassName() != L"TfrmUpdate")
-        frm_->Show(false);
-
-    ui::ToolWindow* found = nullptr;
-    if (frm_ != nullptr)
-        found = FindTool(ui::Application::Instance().FindFormByClass(std::wstring(tfrm)));
-    if (found == nullptr) {
-        tools_.push_back(CreateToolWindow(tfrm));
-        found = tools_.back().get();
-        found->CreateIn(pnl1_.Hwnd());
-    }
-    frm_ = found;
-
-    frm_->FillHost();
-    frm_->AcceptDroppedFiles();
-    frm_->Show(Visible);
-    if (Visible)
-        SetWindowPos(frm_->Hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    return frm_;
+    return pnl1_.Load(tfrm, Visible);
 }
 
 void TfrmMain::tv1MouseMove(POINT client) {
@@ -329,12 +304,12 @@ void TfrmMain::img1MouseMove(WPARAM keys) {
 void TfrmMain::stat1DrawPanel(int panel, RECT rect) {
     if (panel != kStatusVersionPanel)
         return;
-    lblUpdate_.MoveTo({rect.left, rect.top, rect.right - kUpdateLinkMargin, rect.bottom});
+    lblUpdate_.MoveTo({rect.left, rect.top, rect.right - ui::Scale(kUpdateLinkMargin), rect.bottom});
     lblUpdate_.Show(true);
 }
 
 void TfrmMain::lblUpdateClick() {
-    LoadFrm(L"TfrmUpdate", true);
+    LoadFrm(tools::kTfrmUpdate, true);
     lblUpdate_.Show(false);
 }
 
@@ -356,41 +331,11 @@ void TfrmMain::trayDblClick() {
 void TfrmMain::N7Click() {
     const bool ticked = !pm1_.Checked(N7);
     pm1_.SetChecked(N7, ticked);
-    RegKey run = RegKey::Create(HKEY_LOCAL_MACHINE, kRunKey);
-    if (!run)
-        return;
-    if (ticked)
-        run.WriteString(kRunValue, AutoStartCommand(ExecutablePath()));
-    else
-        run.DeleteValue(kRunValue);
+    SetAutoStart(ticked);
 }
 
-void TfrmMain::Link() { environment_.openUrl(MakerUrl(L"/bbs")); }
-
-void TfrmMain::MenuCommand(UINT id) {
-    switch (id) {
-    case NUpdate:
-        // Shown first: showing a hidden window brings the home page to the front, which would bury the
-        // window the user asked for.
-        ShowFromTray();
-        LoadFrm(L"TfrmUpdate", true);
-        break;
-    case NLink:
-        Link();
-        break;
-    case NAbout:
-        ShowFromTray();
-        LoadFrm(L"TAboutBox", true);
-        break;
-    case N7:
-        N7Click();
-        break;
-    case N1:
-        environment_.terminate();
-        break;
-    default:
-        break;
-    }
+void TfrmMain::Link() {
+    environment_.openUrl(MakerUrl(L"/bbs"));
 }
 
 bool TfrmMain::WMSysCommand(WPARAM command) {
@@ -401,13 +346,13 @@ bool TfrmMain::WMSysCommand(WPARAM command) {
     return true;
 }
 
-LRESULT TfrmMain::tv1CustomDrawItem(NMTVCUSTOMDRAW* draw) {
-    switch (draw->nmcd.dwDrawStage) {
+LRESULT TfrmMain::tv1CustomDrawItem(NMTVCUSTOMDRAW& draw) {
+    switch (draw.nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
         return CDRF_NOTIFYITEMDRAW;
     case CDDS_ITEMPREPAINT: {
-        const int level = tv1_.ItemLevel(reinterpret_cast<HTREEITEM>(draw->nmcd.dwItemSpec));
-        SelectObject(draw->nmcd.hdc, level < 2 ? ui::BoldFont() : ui::DefaultFont());
+        const int level = tv1_.ItemLevel(reinterpret_cast<HTREEITEM>(draw.nmcd.dwItemSpec));
+        SelectObject(draw.nmcd.hdc, level < 2 ? ui::BoldFont() : ui::DefaultFont());
         return CDRF_NEWFONT;
     }
     default:
@@ -428,47 +373,11 @@ LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
         Layout();
         return 0;
-    case WM_COMMAND:
-        if (HIWORD(wParam) == 0 && lParam == 0) {
-            MenuCommand(LOWORD(wParam));
-            return 0;
-        }
-        break;
-    case WM_NOTIFY: {
-        auto* header = reinterpret_cast<NMHDR*>(lParam);
-        if (header->hwndFrom != tv1_.Hwnd())
-            break;
-        if (header->code == NM_CUSTOMDRAW)
-            return tv1CustomDrawItem(reinterpret_cast<NMTVCUSTOMDRAW*>(lParam));
-        if (header->code == NM_CLICK) {
-            // The tree changes its selection after this notification: act once it has.
-            PostMessageW(Hwnd(), kTreeMouseUpMessage, static_cast<WPARAM>(MouseButton::Left), 0);
-        } else if (header->code == NM_RCLICK) {
-            POINT at{};
-            GetCursorPos(&at);
-            ScreenToClient(tv1_.Hwnd(), &at);
-            if (HTREEITEM item = tv1_.HitTest(at))
-                tv1_.Select(item);
-            PostMessageW(Hwnd(), kTreeMouseUpMessage, static_cast<WPARAM>(MouseButton::Right), 0);
-        }
-        break;
-    }
-    case kTreeMouseUpMessage:
-        tv1MouseUp(static_cast<MouseButton>(wParam));
-        return 0;
-    case WM_DRAWITEM: {
-        auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
-        if (item->hwndItem == stat1_.Hwnd()) {
-            stat1DrawPanel(static_cast<int>(item->itemID), item->rcItem);
-            return TRUE;
-        }
-        break;
-    }
     case kTrayMessage:
         if (lParam == WM_LBUTTONDBLCLK)
             trayDblClick();
         else if (lParam == WM_RBUTTONUP)
-            pm1_.Popup(Hwnd());
+            pm1_.Popup();
         return 0;
     case WM_HOTKEY:
         // Typing the game password into the focused window comes with the game protection tool.

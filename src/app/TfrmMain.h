@@ -1,9 +1,10 @@
-// The main window: banner, tool tree, the panel that hosts one tool window at a time, status bar and
-// tray icon. Closing or minimising only hides it; the program ends through the tray menu.
+// The main window: banner, tool tree, the panel that hosts one tool window at a time (ToolPanel), status bar
+// and tray icon. Closing or minimising only hides it; the program ends through the tray menu.
 #pragma once
 
+#include "app/single_instance.h"
+#include "app/tool_panel.h"
 #include "ui/link_label.h"
-#include "ui/panel.h"
 #include "ui/picture_box.h"
 #include "ui/popup_menu.h"
 #include "ui/status_bar.h"
@@ -57,7 +58,7 @@ public:
     void Link();
 
     // The tool window hosted now (`frm`), the controls, and the tray, for the shell's callers and tests.
-    ui::ToolWindow* frm() const { return frm_; }
+    ui::ToolWindow* frm() const { return pnl1_.Current(); }
     ui::TreeView& tv1() { return tv1_; }
     ui::StatusBar& stat1() { return stat1_; }
     ui::TrayIcon& tray1() { return tray1_; }
@@ -76,32 +77,28 @@ private:
     void FormCreate();
     bool WMSysCommand(WPARAM command);
     void Layout();
-    void MenuCommand(UINT id);
-    LRESULT tv1CustomDrawItem(NMTVCUSTOMDRAW* draw);
+    void BuildMenu();
+    LRESULT tv1CustomDrawItem(NMTVCUSTOMDRAW& draw);
     void ShowFromTray();
-    ui::ToolWindow* FindTool(HWND form) const;
 
     std::vector<std::wstring> args_;
     MainEnvironment environment_;
     bool started_ = false;
-    HANDLE mutex_ = nullptr;
+    SingleInstance instance_;
     UINT hotkeyid_ = 0;
     ATOM hotkeyAtom_ = 0;
     bool hoverHasDescription_ = false;
 
     ui::PictureBox img1_;
     ui::TreeView tv1_;
-    ui::Panel pnl1_;
+    ToolPanel pnl1_;
     ui::StatusBar stat1_;
     ui::LinkLabel lblUpdate_;
     ui::TrayIcon tray1_;
-    ui::PopupMenu pm1_;
+    ui::PopupMenu pm1_{*this};
     HIMAGELIST il1_ = nullptr;
     HBITMAP banner_ = nullptr;
     HICON icon_ = nullptr;
-
-    ui::ToolWindow* frm_ = nullptr;
-    std::vector<std::unique_ptr<ui::ToolWindow>> tools_;
 };
 
 } // namespace tarvik::app

@@ -1,7 +1,7 @@
 #include "app/about_texts.h"
 
 #include "app/app_texts.h"
-#include "app/maker_server.h"
+#include "common/maker_server.h"
 
 #include <string_view>
 

@@ -11,6 +11,7 @@
 #include "tools/system/TfrmNetshare.h"
 #include "tools/system/TfrmRegRun.h"
 #include "tools/system/TfrmSvc.h"
+#include "tools/tool_classes.h"
 
 #include <vector>
 
@@ -22,7 +23,7 @@ struct ExtraWindow {
     std::wstring_view className;
     std::wstring_view title;
 };
-constexpr ExtraWindow kExtraWindows[] = {{L"TfrmIndex", L"欢迎使用 Tarvik"}};
+constexpr ExtraWindow kExtraWindows[] = {{tools::kTfrmIndex, L"欢迎使用 Tarvik"}};
 
 std::wstring TitleOf(std::wstring_view className) {
     for (const auto& node : ToolTree())
@@ -34,8 +35,7 @@ std::wstring TitleOf(std::wstring_view className) {
     return std::wstring(className);
 }
 
-template <typename Tool>
-std::unique_ptr<ui::ToolWindow> Make() {
+template <typename Tool> std::unique_ptr<ui::ToolWindow> Make() {
     return std::make_unique<Tool>();
 }
 
@@ -47,15 +47,11 @@ struct BuiltTool {
 // The tools that exist: every other class gets the window that says it is coming.
 const std::vector<BuiltTool>& BuiltTools() {
     static const std::vector<BuiltTool> tools = {
-        {L"TfrmRegRun", &Make<system::TfrmRegRun>},
-        {L"TfrmSvc", &Make<system::TfrmSvc>},
-        {L"TfrmNetshare", &Make<system::TfrmNetshare>},
-        {L"TFrmKillerSet", &Make<malware::TFrmKillerSet>},
-        {L"TfrmVKiller", &Make<malware::TfrmVKiller>},
-        {L"TfrmCleanTemp", &Make<cleanup::TfrmCleanTemp>},
-        {L"TFrmPlugScan", &Make<malware::TFrmPlugScan>},
-        {L"TFrmJinCheng", &Make<network::TFrmJinCheng>},
-        {L"TfrmLocalConn", &Make<network::TfrmLocalConn>},
+        {tools::kTfrmRegRun, &Make<system::TfrmRegRun>},        {tools::kTfrmSvc, &Make<system::TfrmSvc>},
+        {tools::kTfrmNetshare, &Make<system::TfrmNetshare>},    {tools::kTFrmKillerSet, &Make<malware::TFrmKillerSet>},
+        {tools::kTfrmVKiller, &Make<malware::TfrmVKiller>},     {tools::kTfrmCleanTemp, &Make<cleanup::TfrmCleanTemp>},
+        {tools::kTFrmPlugScan, &Make<malware::TFrmPlugScan>},   {tools::kTFrmJinCheng, &Make<network::TFrmJinCheng>},
+        {tools::kTfrmLocalConn, &Make<network::TfrmLocalConn>},
     };
     return tools;
 }

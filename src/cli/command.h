@@ -14,10 +14,12 @@ struct Command {
     std::string_view summary;
     std::size_t argumentCount;
     int (*run)(std::span<const std::string> arguments);
+    std::size_t optionalArgumentCount = 0; // arguments that may follow the required ones
 };
 
 // Each family of subcommands lists its own; main.cpp joins the lists.
 std::vector<Command> DataFileCommands();
+std::vector<Command> FixDbCommands();
 std::vector<Command> KillerCommands();
 std::vector<Command> PlugDbCommands();
 std::vector<Command> QQWryCommands();

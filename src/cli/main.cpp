@@ -18,7 +18,7 @@ namespace {
 
 std::vector<Command> AllCommands() {
     std::vector<Command> all;
-    for (auto family : {DataFileCommands, KillerCommands, PlugDbCommands, QQWryCommands}) {
+    for (auto family : {DataFileCommands, KillerCommands, PlugDbCommands, QQWryCommands, FixDbCommands}) {
         auto commands = family();
         all.insert(all.end(), commands.begin(), commands.end());
     }
@@ -84,7 +84,8 @@ int Run(const std::vector<std::string>& args) {
             continue;
         const std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(command.words.size()),
                                             args.end());
-        if (rest.size() != command.argumentCount) {
+        if (rest.size() < command.argumentCount ||
+            rest.size() > command.argumentCount + command.optionalArgumentCount) {
             PrintUsage(commands, stderr);
             return 2;
         }

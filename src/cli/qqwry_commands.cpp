@@ -1,36 +1,26 @@
 // qqwry build / lookup / dump: IP location databases from and to the text form the reader extracts.
 #include "cli/command.h"
+#include "cli/console_text.h"
 
-#include "common/ansi.h"
+#include "common/error.h"
 #include "common/file_io.h"
-#include "common/utf8.h"
 #include "tools/network/TQQWry.h"
 #include "tools/network/qqwry_builder.h"
+#include "tools/network/qqwry_lines.h"
 
-#include <cstdio>
 #include <iostream>
 #include <string>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 #endif
 
 namespace tarvik::cli {
 namespace {
 
-// Text for a person: the console's wide output on Windows, UTF-8 elsewhere.
-void PrintText(const std::wstring& text) {
-#ifdef _WIN32
-    DWORD written = 0;
-    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (WriteConsoleW(out, text.c_str(), static_cast<DWORD>(text.size()), &written, nullptr))
-        return;
-#endif
-    const std::string utf8 = WideToUtf8(text);
-    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-}
+// Large enough that reading and writing cost little per address.
+constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 
 int Build(std::span<const std::string> args) {
     const Bytes text = ReadFileBytes(PathFromUtf8(args[0]));
@@ -40,12 +30,57 @@ int Build(std::span<const std::string> args) {
     return 0;
 }
 
+network::QQWryAnswerFormat FormatOption(std::span<const std::string> options) {
+    if (options.empty())
+        return network::QQWryAnswerFormat::Record;
+    if (options.size() == 2 && options[0] == "--format") {
+        if (options[1] == "text")
+            return network::QQWryAnswerFormat::Record;
+        if (options[1] == "tsv")
+            return network::QQWryAnswerFormat::Tsv;
+    }
+    throw TarvikError(L"无效的选项：只能是 --format text 或 --format tsv");
+}
+
+// Addresses from standard input, one a line, each answered on a line of its own; a line that is no address
+// is answered with the error's text and the rest go on.
+int LookupLines(network::QQWryLineAnswers& answers, ConsoleOutput& output) {
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
+    std::string input;
+    std::string out;
+    out.reserve(kBlockSize + 4096);
+    std::size_t pending = 0; // bytes of an unfinished line at the start of `input`
+    bool written = true;
+    for (;;) {
+        input.resize(pending + kBlockSize);
+        const std::size_t read = std::fread(input.data() + pending, 1, kBlockSize, stdin);
+        const bool final = read < kBlockSize;
+        input.resize(pending + read);
+        const std::size_t used = answers.AnswerLines(input, final, out);
+        input.erase(0, used);
+        pending = input.size();
+        if (out.size() >= kBlockSize || final) {
+            written = written && output.Write(out);
+            out.clear();
+        }
+        if (final)
+            break;
+    }
+    return written && !std::ferror(stdin) && output.Flush() ? 0 : 1;
+}
+
 int Lookup(std::span<const std::string> args) {
-    const network::TQQWry database(PathFromUtf8(args[0]));
-    std::string record;
-    database.GetIPDataByIPRecordID(database.GetIPDataID(args[1]), record);
-    PrintText(AnsiToWide(record));
-    return 0;
+    const network::QQWryAnswerFormat format = FormatOption(args.subspan(2));
+    network::TQQWry database(PathFromUtf8(args[0]));
+    network::QQWryLineAnswers answers(database.Data(), format);
+    ConsoleOutput output;
+    if (args[1] == "-")
+        return LookupLines(answers, output);
+    std::string answer;
+    answers.Answer(args[1], answer);
+    return output.Write(answer) && output.Flush() ? 0 : 1;
 }
 
 int Dump(std::span<const std::string> args) {
@@ -65,7 +100,12 @@ int Dump(std::span<const std::string> args) {
 std::vector<Command> QQWryCommands() {
     return {
         {{"qqwry", "build"}, "<text> <dat>", "build an IP location database from its extracted text", 2, Build},
-        {{"qqwry", "lookup"}, "<dat> <address>", "print the record of an IPv4 address", 2, Lookup},
+        {{"qqwry", "lookup"},
+         "<dat> <address>|- [--format text|tsv]",
+         "print the record of an IPv4 address; \"-\" answers the addresses on standard input, one a line",
+         2,
+         Lookup,
+         2},
         {{"qqwry", "dump"}, "<dat>", "write every record as text (code page 936) to standard output", 1, Dump},
     };
 }

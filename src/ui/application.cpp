@@ -1,5 +1,7 @@
 #include "ui/application.h"
 
+#include "ui/gui_thread.h"
+
 #include <algorithm>
 
 namespace tarvik::ui {
@@ -9,13 +11,16 @@ Application& Application::Instance() {
     return application;
 }
 
-Application::Application() : module_(GetModuleHandleW(nullptr)) {}
+// The application object is first used on the thread that creates the windows: that is the GUI thread.
+Application::Application() : module_(GetModuleHandleW(nullptr)) {
+    StartGuiQueue();
+}
 
 HWND Application::OwnerWindow() {
     if (owner_ == nullptr || !IsWindow(owner_)) {
         // A plain static window is enough: it is never shown and handles nothing.
-        owner_ = CreateWindowExW(0, L"STATIC", title_.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, module_,
-                                 nullptr);
+        owner_ =
+            CreateWindowExW(0, L"STATIC", title_.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, module_, nullptr);
     }
     return owner_;
 }
@@ -26,11 +31,17 @@ void Application::SetTitle(const std::wstring& title) {
         SetWindowTextW(owner_, title.c_str());
 }
 
-void Application::AddForm(HWND form) { forms_.push_back(form); }
+void Application::AddForm(HWND form) {
+    forms_.push_back(form);
+}
 
-void Application::RemoveForm(HWND form) { forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end()); }
+void Application::RemoveForm(HWND form) {
+    forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
+}
 
-std::vector<HWND> Application::Forms() const { return forms_; }
+std::vector<HWND> Application::Forms() const {
+    return forms_;
+}
 
 HWND Application::FindFormByClass(const std::wstring& className) const {
     for (HWND form : forms_) {

@@ -29,7 +29,7 @@ public:
     int Run();
     void Terminate(int exitCode = 0) { PostQuitMessage(exitCode); }
 
-    // Processes every message waiting now (for long loops on the GUI thread, and tests).
+    // Processes every message waiting now (tests; long work runs on a worker, never in a loop that pumps).
     static void ProcessMessages();
     static void TranslateAndDispatch(MSG& message);
 

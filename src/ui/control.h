@@ -1,14 +1,28 @@
-// Base of the thin wrappers over common controls: a non-owning HWND (the parent destroys its children).
+// Base of the thin wrappers over common controls: a non-owning HWND (the parent destroys its children), the
+// default font set once at creation, and the notifications its parent window routes back to it.
 #pragma once
 
 #include <windows.h>
 
+#include <commctrl.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace tarvik::ui {
 
+class Window;
+struct WindowLinks;
+
 class Control {
 public:
+    Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+    virtual ~Control();
+
     HWND Hwnd() const { return hwnd_; }
     int Id() const { return GetDlgCtrlID(hwnd_); }
     void SetFont(HFONT font) { SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE); }
@@ -22,12 +36,36 @@ public:
     RECT Bounds() const; // in the parent's client coordinates
 
 protected:
-    void CreateControl(const wchar_t* className, DWORD style, DWORD exStyle, RECT bounds, HWND parent, int id,
+    // Creates the control as a child of `parent` (which then routes the control's notifications here) with
+    // the default font.
+    void CreateControl(Window& parent, const wchar_t* className, DWORD style, DWORD exStyle, RECT bounds,
                        const std::wstring& text = L"");
+
+    // What the parent routes here; true (or a result) when the control acted on it.
+    virtual bool OnCommand(int code) { return false; }
+    virtual std::optional<LRESULT> OnNotify(NMHDR& header) { return std::nullopt; }
+    virtual bool OnDrawItem(const DRAWITEMSTRUCT& item) { return false; }
+    virtual bool OnContextMenu() { return false; }
+
+    // Runs a handler through a copy, so a handler that replaces itself (or frees the window) is safe.
+    template <typename... Args> static bool Fire(const std::function<void(Args...)>& handler, Args... args) {
+        if (!handler)
+            return false;
+        auto copy = handler;
+        copy(args...);
+        return true;
+    }
+
     HWND hwnd_ = nullptr;
+
+private:
+    friend class Window;
+    std::weak_ptr<WindowLinks> links_;
 };
 
 // Rectangle from position and size, as designs give them.
-inline RECT Rect(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
+inline RECT Rect(int left, int top, int width, int height) {
+    return {left, top, left + width, top + height};
+}
 
 } // namespace tarvik::ui

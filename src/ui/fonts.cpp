@@ -1,37 +1,49 @@
 #include "ui/fonts.h"
 
+#include "ui/metrics.h"
+
+#include <map>
+#include <tuple>
+
 namespace tarvik::ui {
 namespace {
 
-constexpr int kFontHeight = -12; // 9 points at 96 dpi
+constexpr int kPointsPerInch = 72;
+constexpr int kControlPoints = 9;
+constexpr int kHeadingPoints = 16;
 constexpr wchar_t kFaceName[] = L"SimSun";
 
-HFONT MakeFont(int weight, bool underline) {
-    LOGFONTW font{};
-    font.lfHeight = kFontHeight;
-    font.lfWeight = weight;
-    font.lfUnderline = underline ? TRUE : FALSE;
-    font.lfCharSet = GB2312_CHARSET;
-    font.lfQuality = DEFAULT_QUALITY;
-    lstrcpynW(font.lfFaceName, kFaceName, LF_FACESIZE);
-    return CreateFontIndirectW(&font);
+// One font of each kind per DPI, made when first asked for and kept for the life of the program.
+HFONT FontOf(int points, int weight, bool underline) {
+    static std::map<std::tuple<int, int, int, bool>, HFONT> made;
+    const int dpi = Dpi();
+    HFONT& font = made[{dpi, points, weight, underline}];
+    if (font == nullptr) {
+        LOGFONTW spec{};
+        spec.lfHeight = -MulDiv(points, dpi, kPointsPerInch);
+        spec.lfWeight = weight;
+        spec.lfUnderline = underline ? TRUE : FALSE;
+        spec.lfCharSet = GB2312_CHARSET;
+        spec.lfQuality = DEFAULT_QUALITY;
+        lstrcpynW(spec.lfFaceName, kFaceName, LF_FACESIZE);
+        font = CreateFontIndirectW(&spec);
+    }
+    return font;
 }
 
 } // namespace
 
 HFONT DefaultFont() {
-    static HFONT font = MakeFont(FW_NORMAL, false);
-    return font;
+    return FontOf(kControlPoints, FW_NORMAL, false);
 }
-
 HFONT BoldFont() {
-    static HFONT font = MakeFont(FW_BOLD, false);
-    return font;
+    return FontOf(kControlPoints, FW_BOLD, false);
 }
-
 HFONT UnderlinedFont() {
-    static HFONT font = MakeFont(FW_NORMAL, true);
-    return font;
+    return FontOf(kControlPoints, FW_NORMAL, true);
+}
+HFONT HeadingFont() {
+    return FontOf(kHeadingPoints, FW_BOLD, false);
 }
 
 } // namespace tarvik::ui

@@ -1,4 +1,5 @@
-// The fonts of Tarvik's windows: the regular control font and its bold twin.
+// The fonts of Tarvik's windows, at the screen's DPI: the regular control font (which every control wrapper
+// sets when it creates its control), its bold and underlined twins, and the large heading font.
 #pragma once
 
 #include <windows.h>
@@ -9,5 +10,7 @@ namespace tarvik::ui {
 HFONT DefaultFont();
 HFONT BoldFont();
 HFONT UnderlinedFont();
+// 16-point bold, for a tool's heading.
+HFONT HeadingFont();
 
 } // namespace tarvik::ui

@@ -4,12 +4,14 @@
 
 namespace tarvik::ui {
 
-void LinkLabel::Create(HWND parent, RECT bounds, const std::wstring& caption) {
-    CreateWin(L"TarvikLinkLabel", 0, WS_CHILD, caption, bounds, parent,
+void LinkLabel::Create(Window& parent, RECT bounds, const std::wstring& caption) {
+    CreateWin(L"TarvikLinkLabel", 0, WS_CHILD, caption, bounds, parent.Hwnd(),
               static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
 }
 
-void LinkLabel::MoveTo(RECT r) { MoveWindow(Hwnd(), r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE); }
+void LinkLabel::MoveTo(RECT r) {
+    MoveWindow(Hwnd(), r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+}
 
 LRESULT LinkLabel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {

@@ -9,7 +9,7 @@ namespace tarvik::ui {
 
 class LinkLabel : public Window {
 public:
-    void Create(HWND parent, RECT bounds, const std::wstring& caption);
+    void Create(Window& parent, RECT bounds, const std::wstring& caption);
     void MoveTo(RECT bounds);
     std::function<void()> onClick;
 

@@ -4,6 +4,7 @@
 #include "ui/control.h"
 #include "ui/fonts.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,10 @@ namespace tarvik::ui {
 
 class ListBox : public Control {
 public:
-    void Create(HWND parent, int id, RECT bounds) {
-        CreateControl(L"LISTBOX", WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                      WS_EX_CLIENTEDGE, bounds, parent, id);
-        SetFont(DefaultFont());
+    void Create(Window& parent, RECT bounds) {
+        CreateControl(parent, L"LISTBOX",
+                      WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                      WS_EX_CLIENTEDGE, bounds);
     }
     void Add(const std::wstring& line) {
         SendMessageW(hwnd_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
@@ -52,6 +53,14 @@ public:
             lines.push_back(Line(i));
         return lines;
     }
+
+    // The user chose another line; asked for a context menu over the box.
+    std::function<void()> onSelect;
+    std::function<void()> onContextMenu;
+
+protected:
+    bool OnCommand(int code) override { return code == LBN_SELCHANGE && Fire(onSelect); }
+    bool OnContextMenu() override { return Fire(onContextMenu); }
 
 private:
     static constexpr int kMargin = 8;

@@ -1,9 +1,11 @@
 #include "ui/list_view.h"
 
+#include "ui/metrics.h"
+
 namespace tarvik::ui {
 
-void ListView::Create(HWND parent, int id, RECT bounds, DWORD style, DWORD extendedStyle) {
-    CreateControl(WC_LISTVIEWW, style | WS_VISIBLE | WS_TABSTOP | WS_BORDER, 0, bounds, parent, id);
+void ListView::Create(Window& parent, RECT bounds, DWORD style, DWORD extendedStyle) {
+    CreateControl(parent, WC_LISTVIEWW, style | WS_VISIBLE | WS_TABSTOP | WS_BORDER, 0, bounds);
     ListView_SetExtendedListViewStyle(hwnd_, extendedStyle);
 }
 
@@ -11,12 +13,14 @@ void ListView::AddColumn(const std::wstring& caption, int width, int format) {
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
     column.fmt = format;
-    column.cx = width;
+    column.cx = Scale(width);
     column.pszText = const_cast<wchar_t*>(caption.c_str());
     ListView_InsertColumn(hwnd_, ColumnCount(), &column);
 }
 
-int ListView::ColumnCount() const { return Header_GetItemCount(ListView_GetHeader(hwnd_)); }
+int ListView::ColumnCount() const {
+    return Header_GetItemCount(ListView_GetHeader(hwnd_));
+}
 
 std::wstring ListView::ColumnCaption(int column) const {
     wchar_t buffer[256] = {};
@@ -71,6 +75,19 @@ LPARAM ListView::Data(int row) const {
     return ListView_GetItem(hwnd_, &item) ? item.lParam : 0;
 }
 
+void ListView::CheckAll(bool checked) {
+    for (int row = 0; row < Count(); ++row)
+        SetChecked(row, checked);
+}
+
+std::vector<int> ListView::CheckedRows() const {
+    std::vector<int> rows;
+    for (int row = 0; row < Count(); ++row)
+        if (Checked(row))
+            rows.push_back(row);
+    return rows;
+}
+
 std::vector<int> ListView::SelectedRows() const {
     std::vector<int> rows;
     for (int row = ListView_GetNextItem(hwnd_, -1, LVNI_SELECTED); row >= 0;
@@ -90,7 +107,9 @@ void ListView::EndUpdate() {
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
-bool ListView::EnableGroupView() { return SendMessageW(hwnd_, LVM_ENABLEGROUPVIEW, TRUE, 0) >= 0 && ListView_IsGroupViewEnabled(hwnd_); }
+bool ListView::EnableGroupView() {
+    return SendMessageW(hwnd_, LVM_ENABLEGROUPVIEW, TRUE, 0) >= 0 && ListView_IsGroupViewEnabled(hwnd_);
+}
 
 bool ListView::AddGroup(int groupId, const std::wstring& header) {
     LVGROUP group{};
@@ -107,6 +126,38 @@ void ListView::SetRowGroup(int row, int groupId) {
     item.iItem = row;
     item.iGroupId = groupId;
     ListView_SetItem(hwnd_, &item);
+}
+
+std::optional<LRESULT> ListView::OnNotify(NMHDR& header) {
+    switch (header.code) {
+    case NM_CLICK:
+        if (Fire(onClick, reinterpret_cast<NMITEMACTIVATE&>(header).iItem))
+            return 0;
+        break;
+    case NM_RCLICK:
+        if (Fire(onRightClick, reinterpret_cast<NMITEMACTIVATE&>(header).iItem))
+            return 0;
+        break;
+    case NM_DBLCLK:
+        if (Fire(onDoubleClick, reinterpret_cast<NMITEMACTIVATE&>(header).iItem))
+            return 0;
+        break;
+    case NM_CUSTOMDRAW:
+        if (onCustomDraw)
+            return onCustomDraw(reinterpret_cast<NMLVCUSTOMDRAW&>(header));
+        break;
+    case LVN_GETINFOTIPW:
+        if (onInfoTip) {
+            auto& tip = reinterpret_cast<NMLVGETINFOTIPW&>(header);
+            if (tip.cchTextMax > 0)
+                lstrcpynW(tip.pszText, onInfoTip(tip.iItem).c_str(), tip.cchTextMax);
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    return std::nullopt;
 }
 
 } // namespace tarvik::ui

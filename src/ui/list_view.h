@@ -1,11 +1,12 @@
 // Thin wrapper over the list-view common control (report view): columns, rows, check boxes, selection,
-// icons and groups where the control offers them.
+// icons and groups where the control offers them, and the notifications a window acts on.
 #pragma once
 
 #include "ui/control.h"
 
 #include <commctrl.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,12 @@ namespace tarvik::ui {
 class ListView : public Control {
 public:
     // Report view with full-row selection; `extendedStyle` adds LVS_EX_CHECKBOXES and the like.
-    void Create(HWND parent, int id, RECT bounds, DWORD style = LVS_REPORT | LVS_SHOWSELALWAYS,
+    void Create(Window& parent, RECT bounds, DWORD style = LVS_REPORT | LVS_SHOWSELALWAYS,
                 DWORD extendedStyle = LVS_EX_FULLROWSELECT);
+    // `width` is the design's, at 96 DPI.
     void AddColumn(const std::wstring& caption, int width, int format = LVCFMT_LEFT);
+    // `width` in pixels.
+    void SetColumnWidth(int column, int width) { ListView_SetColumnWidth(hwnd_, column, width); }
     int ColumnCount() const;
     std::wstring ColumnCaption(int column) const;
 
@@ -32,6 +36,10 @@ public:
 
     bool Checked(int row) const { return ListView_GetCheckState(hwnd_, row) != FALSE; }
     void SetChecked(int row, bool checked) { ListView_SetCheckState(hwnd_, row, checked ? TRUE : FALSE); }
+    // Every row's check box (a "全选" box).
+    void CheckAll(bool checked);
+    // The rows whose box is ticked, in order.
+    std::vector<int> CheckedRows() const;
 
     int Selected() const { return ListView_GetNextItem(hwnd_, -1, LVNI_SELECTED); }
     std::vector<int> SelectedRows() const;
@@ -39,6 +47,7 @@ public:
 
     void SetImageList(HIMAGELIST images, int kind = LVSIL_SMALL) { ListView_SetImageList(hwnd_, images, kind); }
     void EnsureVisible(int row) { ListView_EnsureVisible(hwnd_, row, FALSE); }
+    void RedrawRow(int row) { ListView_RedrawItems(hwnd_, row, row); }
     void BeginUpdate() { SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0); }
     void EndUpdate();
 
@@ -47,6 +56,18 @@ public:
     bool EnableGroupView();
     bool AddGroup(int groupId, const std::wstring& header);
     void SetRowGroup(int row, int groupId);
+
+    // Clicks on a row (-1: on no row).
+    std::function<void(int row)> onClick;
+    std::function<void(int row)> onRightClick;
+    std::function<void(int row)> onDoubleClick;
+    // Custom drawing: the result of NM_CUSTOMDRAW (CDRF_...).
+    std::function<LRESULT(NMLVCUSTOMDRAW& draw)> onCustomDraw;
+    // The hint of a row (LVS_EX_INFOTIP); empty for none.
+    std::function<std::wstring(int row)> onInfoTip;
+
+protected:
+    std::optional<LRESULT> OnNotify(NMHDR& header) override;
 };
 
 } // namespace tarvik::ui

@@ -7,9 +7,9 @@ namespace tarvik::ui {
 
 class Panel : public Window {
 public:
-    void Create(HWND parent, RECT bounds) {
-        CreateWin(L"TarvikPanel", WS_EX_CONTROLPARENT, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, L"", bounds, parent,
-                  static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    void Create(Window& parent, RECT bounds) {
+        CreateWin(L"TarvikPanel", WS_EX_CONTROLPARENT, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, L"", bounds,
+                  parent.Hwnd(), static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     }
 };
 

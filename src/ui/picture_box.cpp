@@ -4,9 +4,9 @@
 
 namespace tarvik::ui {
 
-void PictureBox::Create(HWND parent, RECT bounds, HBITMAP picture) {
+void PictureBox::Create(Window& parent, RECT bounds, HBITMAP picture) {
     picture_ = picture;
-    CreateWin(L"TarvikPicture", 0, WS_CHILD | WS_VISIBLE, L"", bounds, parent,
+    CreateWin(L"TarvikPicture", 0, WS_CHILD | WS_VISIBLE, L"", bounds, parent.Hwnd(),
               static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
 }
 
@@ -20,7 +20,14 @@ LRESULT PictureBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             HGDIOBJ old = SelectObject(memory, picture_);
             BITMAP info{};
             GetObjectW(picture_, sizeof(info), &info);
-            BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
+            RECT client{};
+            GetClientRect(Hwnd(), &client);
+            if (client.right == info.bmWidth && client.bottom == info.bmHeight) {
+                BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
+            } else {
+                SetStretchBltMode(dc, HALFTONE);
+                StretchBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+            }
             SelectObject(memory, old);
             DeleteDC(memory);
         }

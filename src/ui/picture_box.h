@@ -9,7 +9,8 @@ namespace tarvik::ui {
 
 class PictureBox : public Window {
 public:
-    void Create(HWND parent, RECT bounds, HBITMAP picture);
+    // The picture is stretched over `bounds` (drawn for 96 DPI, it grows with the layout).
+    void Create(Window& parent, RECT bounds, HBITMAP picture);
     std::function<void(WPARAM keys, POINT at)> onMouseMove;
 
 protected:

@@ -8,7 +8,12 @@ std::wstring PopupMenu::Caption(UINT id) const {
     return buffer;
 }
 
-void PopupMenu::Popup(HWND owner) const {
+void PopupMenu::Popup() const {
+    if (onPopup) {
+        auto prepare = onPopup;
+        prepare();
+    }
+    const HWND owner = owner_.Hwnd();
     POINT at{};
     GetCursorPos(&at);
     // Without the foreground the menu would not close when the user clicks elsewhere.

@@ -4,7 +4,9 @@
 
 namespace tarvik::ui {
 
-void StatusBar::Create(HWND parent, int id) { CreateControl(STATUSCLASSNAMEW, WS_VISIBLE, 0, {0, 0, 0, 0}, parent, id); }
+void StatusBar::Create(Window& parent) {
+    CreateControl(parent, STATUSCLASSNAMEW, WS_VISIBLE, 0, {0, 0, 0, 0});
+}
 
 void StatusBar::SetPanels(const std::vector<int>& widths) {
     std::vector<int> edges;
@@ -47,6 +49,8 @@ RECT StatusBar::PanelRect(int panel) const {
     return r;
 }
 
-void StatusBar::SetMinHeight(int height) { SendMessageW(hwnd_, SB_SETMINHEIGHT, static_cast<WPARAM>(height), 0); }
+void StatusBar::SetMinHeight(int height) {
+    SendMessageW(hwnd_, SB_SETMINHEIGHT, static_cast<WPARAM>(height), 0);
+}
 
 } // namespace tarvik::ui

@@ -3,6 +3,7 @@
 
 #include "ui/control.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,7 @@ namespace tarvik::ui {
 
 class StatusBar : public Control {
 public:
-    void Create(HWND parent, int id);
+    void Create(Window& parent);
     // Widths of the panels; the last panel reaches the right edge.
     void SetPanels(const std::vector<int>& widths);
     void SetPanelText(int panel, const std::wstring& text, bool rightAligned = false);
@@ -20,6 +21,14 @@ public:
     RECT PanelRect(int panel) const;
     void SetMinHeight(int height);
     void Resize() { SendMessageW(hwnd_, WM_SIZE, 0, 0); }
+
+    // An owner-drawn panel is to be drawn in `rect` (the bar's client coordinates).
+    std::function<void(int panel, RECT rect)> onDrawPanel;
+
+protected:
+    bool OnDrawItem(const DRAWITEMSTRUCT& item) override {
+        return Fire(onDrawPanel, static_cast<int>(item.itemID), item.rcItem);
+    }
 };
 
 } // namespace tarvik::ui

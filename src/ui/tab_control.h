@@ -1,21 +1,20 @@
-// A tab control with one page window per tab: choosing a tab shows its page and hides the others. The pages
-// pass their controls' notifications on to the window that owns the tab control.
+// A tab control with one page window per tab: choosing a tab shows its page and hides the others. Controls
+// are created on a page (a window of its own), which routes their notifications to them.
 #pragma once
 
 #include "ui/control.h"
-#include "ui/fonts.h"
 #include "ui/window.h"
 
 #include <commctrl.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace tarvik::ui {
 
-// A white page that forwards its controls' commands and notifications to its parent; labels, radio buttons
-// and frames on it are white too.
+// A white page; labels, radio buttons and frames on it are white too.
 class TabPage : public Window {
 public:
     void Create(HWND parent, RECT bounds) {
@@ -26,9 +25,6 @@ public:
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
-        case WM_COMMAND:
-        case WM_NOTIFY:
-            return SendMessageW(GetParent(Hwnd()), message, wParam, lParam);
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
             SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
@@ -42,10 +38,9 @@ protected:
 class TabControl : public Control {
 public:
     // `style` adds TCS_BUTTONS | TCS_FLATBUTTONS for tabs drawn as flat buttons.
-    void Create(HWND parent, int id, RECT bounds, DWORD style = 0) {
-        CreateControl(WC_TABCONTROLW, WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | style, 0, bounds, parent, id);
-        SetFont(DefaultFont());
-        parent_ = parent;
+    void Create(Window& parent, RECT bounds, DWORD style = 0) {
+        CreateControl(parent, WC_TABCONTROLW, WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | style, 0, bounds);
+        parent_ = parent.Hwnd();
     }
     // Adds a tab and its page (a sibling of the tab control over its display area); returns the page.
     TabPage& AddPage(const std::wstring& caption) {
@@ -79,7 +74,7 @@ public:
         SendMessageW(hwnd_, TCM_GETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
         return text;
     }
-    // The owner calls this for TCN_SELCHANGE of the control.
+    // Shows the chosen tab's page (the control does this itself when the user picks a tab).
     void ShowSelectedPage() {
         const int selected = Selected();
         for (int i = 0; i < Count(); ++i)
@@ -90,6 +85,18 @@ public:
         const RECT r = PageBounds();
         for (auto& page : pages_)
             MoveWindow(page->Hwnd(), r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    }
+
+    // After the user picked a tab and its page is shown.
+    std::function<void()> onChange;
+
+protected:
+    std::optional<LRESULT> OnNotify(NMHDR& header) override {
+        if (header.code != TCN_SELCHANGE)
+            return std::nullopt;
+        ShowSelectedPage();
+        Fire(onChange);
+        return 0;
     }
 
 private:

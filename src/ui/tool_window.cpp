@@ -13,6 +13,8 @@ void ToolWindow::CreateIn(HWND host) {
               static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     Application::Instance().AddForm(Hwnd());
     BuildControls();
+    // The window had its size before its controls existed: lay them out for it now.
+    FormResize(client.right, client.bottom);
 }
 
 void ToolWindow::FillHost() {
@@ -44,19 +46,10 @@ LRESULT ToolWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         FilesDropped(files);
         return 0;
     }
-    case WM_COMMAND:
-        if (Command(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)))
-            return 0;
-        break;
-    case WM_NOTIFY: {
-        LRESULT result = 0;
-        if (Notify(reinterpret_cast<NMHDR*>(lParam), result))
-            return result;
-        break;
-    }
-    case WM_DESTROY:
-        Application::Instance().RemoveForm(Hwnd());
-        break;
+    case WM_CLOSE:
+        if (FormCloseQuery())
+            FormClose();
+        return 0;
     case WM_CTLCOLORSTATIC:
         // Labels on the white tool windows are white too.
         SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
@@ -66,6 +59,4 @@ LRESULT ToolWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     return DefaultHandling(message, wParam, lParam);
 }
-
-
 } // namespace tarvik::ui

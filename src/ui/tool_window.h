@@ -1,5 +1,7 @@
 // Base of every tool window: borderless, hosted in the main window's panel, one instance per class.
-// The Win32 class name is the tool's class name, so the application finds a tool by it.
+// The Win32 class name is the tool's class name (its constant in tools/tool_classes.h), so the application
+// finds a tool by it. A tool builds its controls in BuildControls, gives them their handlers there
+// (`btnScan_.onClick = [this] { btnScanClick(); };`) and lays them out in FormResize.
 #pragma once
 
 #include "ui/window.h"
@@ -16,7 +18,7 @@ public:
     explicit ToolWindow(std::wstring className) : className_(std::move(className)) {}
     const std::wstring& ClassName() const { return className_; }
 
-    // Creates the window, hidden, inside `host`, and builds its controls.
+    // Creates the window, hidden, inside `host`, builds its controls and lays them out.
     void CreateIn(HWND host);
     // Makes the window fill its host's client area (the "maximised" state of a hosted tool).
     void FillHost();
@@ -28,9 +30,10 @@ protected:
     virtual void FormShow() {}
     virtual void FormResize(int width, int height) {}
     virtual void FilesDropped(const std::vector<std::wstring>& files) {}
-    // WM_COMMAND and WM_NOTIFY of the window's controls; return true when handled.
-    virtual bool Command(int id, int code, HWND control) { return false; }
-    virtual bool Notify(NMHDR* header, LRESULT& result) { return false; }
+    // A close request (WM_CLOSE): the window closes only when FormCloseQuery allows it; closing frees the
+    // window (the object stays with its host).
+    virtual bool FormCloseQuery() { return true; }
+    virtual void FormClose() { Destroy(); }
 
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 

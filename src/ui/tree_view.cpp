@@ -4,8 +4,8 @@
 
 namespace tarvik::ui {
 
-void TreeView::Create(HWND parent, int id, RECT bounds, DWORD style) {
-    CreateControl(WC_TREEVIEWW, style | WS_VISIBLE | WS_TABSTOP, 0, bounds, parent, id);
+void TreeView::Create(Window& parent, RECT bounds, DWORD style) {
+    CreateControl(parent, WC_TREEVIEWW, style | WS_VISIBLE | WS_TABSTOP, 0, bounds);
 }
 
 HTREEITEM TreeView::Add(HTREEITEM parent, const std::wstring& text, int image, int selectedImage, LPARAM data) {
@@ -104,6 +104,26 @@ void TreeView::SetItemEnabled(HTREEITEM item, bool enabled) {
     tv.hItem = item;
     tv.uStateEx = enabled ? 0 : TVIS_EX_DISABLED;
     SendMessageW(hwnd_, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
+}
+
+std::optional<LRESULT> TreeView::OnNotify(NMHDR& header) {
+    switch (header.code) {
+    case NM_CLICK:
+        if (Fire(onClick))
+            return 0;
+        break;
+    case NM_RCLICK:
+        if (Fire(onRightClick))
+            return 0;
+        break;
+    case NM_CUSTOMDRAW:
+        if (onCustomDraw)
+            return onCustomDraw(reinterpret_cast<NMTVCUSTOMDRAW&>(header));
+        break;
+    default:
+        break;
+    }
+    return std::nullopt;
 }
 
 } // namespace tarvik::ui

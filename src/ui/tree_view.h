@@ -5,13 +5,14 @@
 
 #include <commctrl.h>
 
+#include <functional>
 #include <string>
 
 namespace tarvik::ui {
 
 class TreeView : public Control {
 public:
-    void Create(HWND parent, int id, RECT bounds, DWORD style);
+    void Create(Window& parent, RECT bounds, DWORD style);
     HTREEITEM Add(HTREEITEM parent, const std::wstring& text, int image, int selectedImage, LPARAM data = 0);
     void SetImageList(HIMAGELIST images) { TreeView_SetImageList(hwnd_, images, TVSIL_NORMAL); }
     void SetIndent(int indent) { TreeView_SetIndent(hwnd_, indent); }
@@ -30,6 +31,15 @@ public:
     RECT ItemRect(HTREEITEM item) const;
     bool IsExpanded(HTREEITEM item) const;
     void SetItemEnabled(HTREEITEM item, bool enabled);
+
+    // Mouse clicks on the tree (the selection has not followed a click yet when these run).
+    std::function<void()> onClick;
+    std::function<void()> onRightClick;
+    // Custom drawing: the result of NM_CUSTOMDRAW (CDRF_...).
+    std::function<LRESULT(NMTVCUSTOMDRAW& draw)> onCustomDraw;
+
+protected:
+    std::optional<LRESULT> OnNotify(NMHDR& header) override;
 };
 
 } // namespace tarvik::ui

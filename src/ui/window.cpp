@@ -1,14 +1,27 @@
 #include "ui/window.h"
 
 #include "ui/application.h"
+#include "ui/control.h"
 #include "ui/gui_thread.h"
+#include "ui/worker.h"
 
 #include <set>
 #include <vector>
 
 namespace tarvik::ui {
 
-Window::~Window() { Destroy(); }
+Control* WindowLinks::ControlOf(HWND hwnd) const {
+    if (hwnd == nullptr)
+        return nullptr;
+    for (const auto& [child, control] : controls)
+        if (child == hwnd)
+            return control;
+    return nullptr;
+}
+
+Window::~Window() {
+    Destroy();
+}
 
 void Window::Destroy() {
     if (hwnd_ != nullptr) {
@@ -58,6 +71,57 @@ LRESULT Window::DefaultHandling(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
 
+std::optional<LRESULT> Window::Route(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+        if (lParam != 0) {
+            if (Control* control = links_->ControlOf(reinterpret_cast<HWND>(lParam)))
+                if (control->OnCommand(HIWORD(wParam)))
+                    return 0;
+        } else if (const auto found = links_->commands.find(LOWORD(wParam)); found != links_->commands.end()) {
+            const auto handler = found->second; // the handler may change the table or end the window
+            handler();
+            return 0;
+        }
+        break;
+    case WM_NOTIFY: {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (header != nullptr)
+            if (Control* control = links_->ControlOf(header->hwndFrom))
+                return control->OnNotify(*header);
+        break;
+    }
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item != nullptr && item->CtlType != ODT_MENU)
+            if (Control* control = links_->ControlOf(item->hwndItem))
+                if (control->OnDrawItem(*item))
+                    return TRUE;
+        break;
+    }
+    case WM_CONTEXTMENU:
+        if (Control* control = links_->ControlOf(reinterpret_cast<HWND>(wParam)))
+            if (control->OnContextMenu())
+                return 0;
+        break;
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+// The window is gone: nothing may run for it any more. Its workers stop and are joined (none waits for this
+// thread: a waiting send gives up when its worker is asked to stop), then what they queued is freed.
+void Window::WindowGone() {
+    const HWND gone = hwnd_;
+    const auto workers = links_->workers;
+    for (Worker* worker : workers)
+        worker->StopAndWait();
+    DropGuiCalls(gone);
+    Application::Instance().RemoveForm(gone);
+    links_->controls.clear();
+}
+
 LRESULT CALLBACK Window::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* self = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (message == WM_NCCREATE) {
@@ -67,11 +131,13 @@ LRESULT CALLBACK Window::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     }
     if (self == nullptr)
         return DefWindowProcW(hwnd, message, wParam, lParam);
-    if (HandleGuiCall(message, wParam, lParam))
-        return 1;
+    if (message != WM_NCDESTROY)
+        if (const auto routed = self->Route(message, wParam, lParam))
+            return *routed;
     const LRESULT result = self->HandleMessage(message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        self->WindowGone();
         self->hwnd_ = nullptr;
         self->Destroyed();
     }

@@ -1,11 +1,34 @@
-// Base of our own window classes: registers the class by name and dispatches messages to a virtual handler.
+// Base of our own window classes: registers the class by name, dispatches messages to a virtual handler and
+// routes what its children report to the objects that stand for them. A control's WM_COMMAND, WM_NOTIFY,
+// WM_DRAWITEM and WM_CONTEXTMENU reach the control's wrapper (which calls its onClick and the like), and a
+// menu command reaches the handler given for its id, so no window keeps a switch over control ids. When the
+// window is destroyed its workers are stopped and joined and the calls queued for it are dropped.
 #pragma once
 
 #include <windows.h>
 
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tarvik::ui {
+
+class Control;
+class Worker;
+
+// What a window routes to: the wrappers of its controls, its workers and its menu commands. Controls and
+// workers hold it weakly, so whichever of them goes first, nothing points at the other.
+struct WindowLinks {
+    std::vector<std::pair<HWND, Control*>> controls;
+    std::vector<Worker*> workers;
+    std::map<UINT, std::function<void()>> commands;
+    int nextControlId = 1000;
+
+    Control* ControlOf(HWND hwnd) const;
+};
 
 class Window {
 public:
@@ -21,6 +44,9 @@ public:
     std::wstring Text() const;
     void Destroy();
 
+    // A WM_COMMAND with `id` and no control (a menu item, also when another window sends it) runs `handler`.
+    void OnCommand(UINT id, std::function<void()> handler) { links_->commands[id] = std::move(handler); }
+
 protected:
     // Registers `className` once (background brush and icon optional) and creates the window.
     void CreateWin(const wchar_t* className, DWORD exStyle, DWORD style, const std::wstring& title, RECT bounds,
@@ -31,8 +57,14 @@ protected:
     virtual void Destroyed() {}
 
 private:
+    friend class Control;
+    friend class Worker;
     static LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> Route(UINT message, WPARAM wParam, LPARAM lParam);
+    void WindowGone();
+
     HWND hwnd_ = nullptr;
+    std::shared_ptr<WindowLinks> links_ = std::make_shared<WindowLinks>();
 };
 
 } // namespace tarvik::ui

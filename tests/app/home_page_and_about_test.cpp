@@ -1,6 +1,6 @@
 #include "app/about_texts.h"
 #include "app/home_page_keys.h"
-#include "app/maker_server.h"
+#include "common/maker_server.h"
 
 #include <gtest/gtest.h>
 

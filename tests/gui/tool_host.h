@@ -22,8 +22,7 @@ struct ShownMessage {
     UINT flags;
 };
 
-template <typename Tool>
-class ToolHost {
+template <typename Tool> class ToolHost {
 public:
     template <typename... Args>
     explicit ToolHost(Args&&... args) : tool_(std::make_unique<Tool>(std::forward<Args>(args)...)) {
@@ -62,19 +61,18 @@ public:
     }
 
     std::vector<ShownMessage> messages;
-    std::deque<int> answers;                         // buttons chosen for the next message boxes
+    std::deque<int> answers; // buttons chosen for the next message boxes
     std::vector<ui::FileDialogRequest> dialogs;
-    std::deque<std::optional<std::wstring>> paths;   // answers of the next file dialogs
+    std::deque<std::optional<std::wstring>> paths; // answers of the next file dialogs
 
 private:
     struct Frame : ui::Window {
         ui::Panel panel;
         void Create() {
-            CreateWin(L"TarvikTestHost", 0, WS_OVERLAPPEDWINDOW, L"Tarvik test", {40, 40, 40 + 480, 40 + 420},
-                      nullptr);
+            CreateWin(L"TarvikTestHost", 0, WS_OVERLAPPEDWINDOW, L"Tarvik test", {40, 40, 40 + 480, 40 + 420}, nullptr);
             RECT client{};
             GetClientRect(Hwnd(), &client);
-            panel.Create(Hwnd(), client);
+            panel.Create(*this, client);
         }
     } frame_;
     std::unique_ptr<Tool> tool_;

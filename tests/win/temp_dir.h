@@ -13,8 +13,9 @@ public:
     TempDir() {
         wchar_t base[MAX_PATH] = {};
         GetTempPathW(MAX_PATH, base);
+        // The tick count too: Wine reuses process ids, and a folder a failed run left behind is never reused.
         path_ = std::wstring(base) + L"tarvik-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                std::to_wstring(counter_++);
+                std::to_wstring(GetTickCount()) + L"-" + std::to_wstring(counter_++);
         Remove();
         std::filesystem::create_directories(path_);
     }

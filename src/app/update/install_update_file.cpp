@@ -1,6 +1,7 @@
 #include "app/update/install_update_file.h"
 
 #include "app/update/move_file_aside.h"
+#include "common/win/files.h"
 #include "common/win/staged_file.h"
 
 #include <windows.h>
@@ -18,8 +19,7 @@ bool InstallUpdateFile(const std::wstring& path, std::span<const std::uint8_t> b
         return false;
     if (staged->MoveIntoPlace())
         return true;
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    if (!IsFile(path))
         return false;
     const auto aside = MoveFileAside(path);
     if (!aside)

@@ -1,5 +1,7 @@
 #include "common/win/registry.h"
 
+#include <shlwapi.h>
+
 #include <vector>
 
 namespace tarvik {
@@ -105,6 +107,11 @@ void RegKey::Close() {
         RegCloseKey(key_);
         key_ = nullptr;
     }
+}
+
+bool DeleteKeyTree(HKEY root, const std::wstring& keyPath, const std::wstring& name) {
+    const RegKey parent = RegKey::Open(root, keyPath, KEY_ALL_ACCESS);
+    return parent && SHDeleteKeyW(parent.Handle(), name.c_str()) == ERROR_SUCCESS;
 }
 
 } // namespace tarvik

@@ -45,4 +45,8 @@ private:
     HKEY key_ = nullptr;
 };
 
+// Deletes the subkey `name` of `root\keyPath` with all its subkeys and values. False when the parent does
+// not open for writing or the deletion fails. Works on every Windows from 2000 on (no RegDeleteTree there).
+bool DeleteKeyTree(HKEY root, const std::wstring& keyPath, const std::wstring& name);
+
 } // namespace tarvik

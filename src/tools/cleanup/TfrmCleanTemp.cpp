@@ -1,22 +1,18 @@
 #include "tools/cleanup/TfrmCleanTemp.h"
 
-#include "common/win/system_routines.h"
+#include "common/win/files.h"
+#include "tools/tool_classes.h"
 #include "ui/application.h"
+#include "ui/metrics.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace tarvik::cleanup {
 namespace {
 
-enum ControlId : int { kChkAll = 101, kChkDeepClean, kBtnScan, kBtnStop, kBtnClean, kPb1, kLv1, kLbl1 };
-
-constexpr int kMargin = 8;
-constexpr int kStripHeight = 30;
-constexpr int kButtonWidth = 60;
-constexpr int kButtonHeight = 22;
-constexpr int kCheckWidth = 80;
-constexpr int kGap = 6;
-constexpr int kProgressHeight = 12;
-constexpr int kLabelHeight = 18;
 constexpr int kGroupColumnWidth = 96;
+constexpr int kMinimumPathColumnWidth = 50;
 constexpr int kProgressMaximum = 100;
 constexpr int kProgressPerFolder = 25;
 
@@ -24,52 +20,73 @@ constexpr wchar_t kWholeFolder[] = L".*";
 constexpr wchar_t kScanDone[] = L"扫描完成！您可以自行勾选要清理的文件。";
 constexpr wchar_t kCleanDone[] = L"清理完成!";
 
+// The rows the walk has found since it last handed over to the window, and when that was.
+class Pending {
+public:
+    explicit Pending(unsigned long intervalMs) : intervalMs_(intervalMs) {}
+    bool Due() const { return GetTickCount() - last_ >= intervalMs_; }
+    void Done() { last_ = GetTickCount(); }
+    std::vector<JunkRow> rows;
+
+private:
+    unsigned long intervalMs_;
+    unsigned long last_ = GetTickCount();
+};
+
 } // namespace
 
-TfrmCleanTemp::TfrmCleanTemp() : ToolWindow(L"TfrmCleanTemp") {}
+TfrmCleanTemp::TfrmCleanTemp() : ToolWindow(tools::kTfrmCleanTemp), sizeOf_(&FileSizeOf) {}
+
+TfrmCleanTemp::~TfrmCleanTemp() {
+    Destroy();
+}
 
 void TfrmCleanTemp::BuildControls() {
-    chkAll_.Create(Hwnd(), kChkAll, ui::Rect(kMargin, 6, kCheckWidth, kButtonHeight), L"全选");
-    chkDeepClean_.Create(Hwnd(), kChkDeepClean, ui::Rect(0, 6, kCheckWidth, kButtonHeight), L"深度清理");
-    btnScan_.Create(Hwnd(), kBtnScan, ui::Rect(0, 4, kButtonWidth, kButtonHeight), L"扫描");
-    btnStop_.Create(Hwnd(), kBtnStop, ui::Rect(0, 4, kButtonWidth, kButtonHeight), L"取消");
-    btnClean_.Create(Hwnd(), kBtnClean, ui::Rect(0, 4, kButtonWidth, kButtonHeight), L"清理");
+    const auto m = ui::Layout();
+    chkAll_.Create(*this, ui::Rect(m.margin, m.margin, m.checkBoxWidth, m.buttonHeight), L"全选");
+    chkDeepClean_.Create(*this, ui::Rect(0, m.margin, m.checkBoxWidth, m.buttonHeight), L"深度清理");
+    btnScan_.Create(*this, ui::Rect(0, m.margin, m.smallButtonWidth, m.buttonHeight), L"扫描");
+    btnStop_.Create(*this, ui::Rect(0, m.margin, m.smallButtonWidth, m.buttonHeight), L"取消");
+    btnClean_.Create(*this, ui::Rect(0, m.margin, m.smallButtonWidth, m.buttonHeight), L"清理");
     btnStop_.Enable(false);
     btnClean_.Enable(false);
-    pb1_.Create(Hwnd(), kPb1, ui::Rect(kMargin, kStripHeight, 100, kProgressHeight), PBS_SMOOTH);
+    pb1_.Create(*this, ui::Rect(m.margin, 0, 100, m.progressHeight), PBS_SMOOTH);
     pb1_.SetStep(1);
 
-    lv1_.Create(Hwnd(), kLv1, ui::Rect(kMargin, kStripHeight + kProgressHeight + 4, 100, 100),
+    lv1_.Create(*this, ui::Rect(m.margin, 0, 100, 100),
                 LVS_REPORT | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER | LVS_SINGLESEL,
                 LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
-    lv1_.SetFont(ui::DefaultFont());
     groups_.Attach(&lv1_, L"分类", kGroupColumnWidth);
     lv1_.AddColumn(L"文件", 300);
     for (const auto& group : JunkGroups())
         groups_.AddGroup(group.id, std::wstring(group.header));
     hint_.Attach(lv1_.Hwnd());
 
-    lbl1_.Create(Hwnd(), kLbl1, ui::Rect(kMargin, 200, 300, kLabelHeight), L"", SS_LEFT | SS_PATHELLIPSIS);
+    lbl1_.Create(*this, ui::Rect(m.margin, 0, 300, m.labelHeight), L"", SS_LEFT | SS_PATHELLIPSIS);
 
-    // The window already has its size: lay the controls out for it now.
-    RECT client{};
-    GetClientRect(Hwnd(), &client);
-    FormResize(client.right, client.bottom);
+    btnScan_.onClick = [this] { btnScanClick(); };
+    btnStop_.onClick = [this] { btnStopClick(); };
+    btnClean_.onClick = [this] { btnCleanClick(); };
+    chkAll_.onClick = [this] { chkAllClick(); };
+    chkDeepClean_.onClick = [this] { chkAllClick(); };
+    lv1_.onClick = [this](int) { lv1Click(); };
 }
 
 void TfrmCleanTemp::FormResize(int width, int height) {
-    int right = width - kMargin;
+    const auto m = ui::Layout();
+    int right = width - m.margin;
     for (ui::Button* button : {&btnClean_, &btnStop_, &btnScan_}) {
-        button->Move(ui::Rect(right - kButtonWidth, 4, kButtonWidth, kButtonHeight));
-        right -= kButtonWidth + kGap;
+        button->Move(ui::Rect(right - m.smallButtonWidth, m.margin, m.smallButtonWidth, m.buttonHeight));
+        right -= m.smallButtonWidth + m.gap;
     }
-    chkDeepClean_.Move(ui::Rect(right - kCheckWidth, 6, kCheckWidth, kButtonHeight));
-    const int inner = width - 2 * kMargin > 0 ? width - 2 * kMargin : 0;
-    pb1_.Move(ui::Rect(kMargin, kStripHeight, inner, kProgressHeight));
-    const int listTop = kStripHeight + kProgressHeight + 4;
-    const int labelTop = height - kLabelHeight - 4;
-    lv1_.Move(ui::Rect(kMargin, listTop, inner, labelTop - 4 - listTop > 0 ? labelTop - 4 - listTop : 0));
-    lbl1_.Move(ui::Rect(kMargin, labelTop, inner, kLabelHeight));
+    chkDeepClean_.Move(ui::Rect(right - m.checkBoxWidth, m.margin, m.checkBoxWidth, m.buttonHeight));
+    const int inner = std::max(width - 2 * m.margin, 0);
+    const int progressTop = m.margin + m.buttonHeight + m.gap;
+    pb1_.Move(ui::Rect(m.margin, progressTop, inner, m.progressHeight));
+    const int listTop = progressTop + m.progressHeight + m.gap;
+    const int labelTop = height - m.labelHeight - m.gap;
+    lv1_.Move(ui::Rect(m.margin, listTop, inner, std::max(labelTop - m.gap - listTop, 0)));
+    lbl1_.Move(ui::Rect(m.margin, labelTop, inner, m.labelHeight));
     ResizeColumns();
 }
 
@@ -77,85 +94,19 @@ void TfrmCleanTemp::FormResize(int width, int height) {
 void TfrmCleanTemp::ResizeColumns() {
     RECT client{};
     GetClientRect(lv1_.Hwnd(), &client);
-    const int used = groups_.UsesGroupView() ? 0 : kGroupColumnWidth;
+    const int used = groups_.UsesGroupView() ? 0 : ui::Scale(kGroupColumnWidth);
     const int width = client.right - used - GetSystemMetrics(SM_CXVSCROLL);
-    ListView_SetColumnWidth(lv1_.Hwnd(), groups_.Column(0), width > 50 ? width : 50);
-}
-
-bool TfrmCleanTemp::Command(int id, int code, HWND) {
-    if (code != BN_CLICKED)
-        return false;
-    switch (id) {
-    case kBtnScan:
-        btnScanClick();
-        return true;
-    case kBtnStop:
-        btnStopClick();
-        return true;
-    case kBtnClean:
-        btnCleanClick();
-        return true;
-    case kChkAll:
-    case kChkDeepClean:
-        chkAllClick();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool TfrmCleanTemp::Notify(NMHDR* header, LRESULT& result) {
-    if (header->hwndFrom == lv1_.Hwnd() && header->code == NM_CLICK) {
-        lv1Click();
-        result = 0;
-        return true;
-    }
-    return false;
-}
-
-LRESULT TfrmCleanTemp::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CLOSE) {
-        if (FormCloseQuery())
-            FormClose();
-        return 0;
-    }
-    return ToolWindow::HandleMessage(message, wParam, lParam);
+    lv1_.SetColumnWidth(groups_.Column(0), std::max(width, ui::Scale(kMinimumPathColumnWidth)));
 }
 
 void TfrmCleanTemp::addone(const std::wstring& path, int groupid) {
     groups_.AddRow(groupid, {path});
 }
 
-WalkHooks TfrmCleanTemp::Hooks() {
-    WalkHooks hooks;
-    hooks.stopRequested = [] { return stopRequest_; };
-    hooks.enterFolder = [this](const std::wstring& folder) {
-        folderShown_ = folder;
-        ProcessMessagesWhenDue();
-    };
-    hooks.perEntry = [this] { ProcessMessagesWhenDue(); };
-    return hooks;
-}
-
-void TfrmCleanTemp::ProcessMessagesWhenDue() {
-    if (GetTickCount() - lastMessagePass_ >= messagePassMs_)
-        ProcessMessagesNow();
-}
-
-void TfrmCleanTemp::ProcessMessagesNow() {
-    if (lbl1_.Text() != folderShown_)
-        lbl1_.SetText(folderShown_);
-    ui::Application::ProcessMessages();
-    lastMessagePass_ = GetTickCount();
-}
-
-void TfrmCleanTemp::MakeFileList(const std::wstring& Path, const std::wstring& FileExt, int gpid) {
-    ListFolderPass(Path, FileExt, gpid, Hooks(), &FileSizeOf,
-                   [this](const std::wstring& path, int group) { addone(path, group); });
-}
-
 void TfrmCleanTemp::btnScanClick() {
-    Busy busy;
+    if (!scanning_)
+        ++busy_;
+    scanning_ = true;
     groups_.Clear();
     pb1_.SetRange(1, kProgressMaximum);
     btnScan_.Enable(false);
@@ -164,16 +115,75 @@ void TfrmCleanTemp::btnScanClick() {
     btnStop_.Enable(true);
     stopRequest_ = false;
 
+    const int run = ++run_;
+    const bool deepClean = chkDeepClean_.Checked();
+    scanner_.Start([this, run, deepClean, handOverMs = handOverMs_, sizeOf = sizeOf_](const ui::Worker::Job& job) {
+        ScanJob(job, run, deepClean, handOverMs, sizeOf);
+    });
+}
+
+// On the worker: touches no control and no member the window changes, only hands results over.
+void TfrmCleanTemp::ScanJob(const ui::Worker::Job& job, int run, bool deepClean, unsigned long handOverMs,
+                            const SizeOfFile& sizeOf) {
+    Pending pending(handOverMs);
+    std::wstring folder;
+    auto handOver = [&] {
+        if (!pending.rows.empty())
+            job.Post([this, run, rows = std::exchange(pending.rows, {})] { AddRows(run, rows); });
+        if (!folder.empty())
+            job.Post([this, run, folder] {
+                if (run == run_ && lbl1_.Text() != folder)
+                    lbl1_.SetText(folder);
+            });
+        pending.Done();
+    };
+
+    WalkHooks hooks;
+    hooks.stopRequested = [&job] { return stopRequest_ || job.StopRequested(); };
+    hooks.enterFolder = [&](const std::wstring& entered) {
+        folder = entered;
+        if (handOverMs != 0) {
+            if (pending.Due())
+                handOver();
+            return;
+        }
+        handOver();
+        job.Send([] {}); // returns once the label shows the folder
+    };
+    hooks.perEntry = [&] {
+        if (handOverMs != 0 && pending.Due())
+            handOver();
+    };
+    const RowSink addone = [&](const std::wstring& path, int group) { pending.rows.push_back({path, group}); };
+
     const SystemLocations locations = SystemLocations::OfThisSystem();
     const std::vector<std::wstring> folders = locations.JunkFolders();
     for (std::size_t i = 0; i < folders.size(); ++i) {
-        MakeFileList(folders[i], kWholeFolder, kJunkFolderGroups[i]);
-        pb1_.SetPosition(kProgressPerFolder * static_cast<int>(i + 1));
+        ListFolderPass(folders[i], kWholeFolder, kJunkFolderGroups[i], hooks, sizeOf, addone);
+        handOver();
+        const int position = kProgressPerFolder * static_cast<int>(i + 1);
+        job.Post([this, run, position] {
+            if (run == run_)
+                pb1_.SetPosition(position);
+        });
     }
-    if (chkDeepClean_.Checked())
-        ListDeepClean(locations, Hooks(), &FileSizeOf,
-                      [this](const std::wstring& path, int group) { addone(path, group); });
+    if (deepClean)
+        ListDeepClean(locations, hooks, sizeOf, addone);
+    folder.clear();
+    handOver();
+    job.Post([this, run] { ScanEnded(run); });
+}
 
+void TfrmCleanTemp::AddRows(int run, const std::vector<JunkRow>& rows) {
+    if (run != run_)
+        return;
+    for (const JunkRow& row : rows)
+        addone(row.path, row.group);
+}
+
+void TfrmCleanTemp::ScanEnded(int run) {
+    if (run != run_)
+        return;
     pb1_.SetPosition(kProgressMaximum);
     btnScan_.Enable(true);
     btnClean_.Enable(true);
@@ -181,8 +191,14 @@ void TfrmCleanTemp::btnScanClick() {
     btnStop_.Enable(false);
     lbl1_.SetText(L"");
     InvalidateRect(lv1_.Hwnd(), nullptr, TRUE);
-    folderShown_.clear();
+    EndScanRun();
     lbl1_.SetText(kScanDone);
+}
+
+void TfrmCleanTemp::EndScanRun() {
+    if (scanning_)
+        --busy_;
+    scanning_ = false;
 }
 
 void TfrmCleanTemp::btnStopClick() {
@@ -213,9 +229,7 @@ void TfrmCleanTemp::btnCleanClick() {
 }
 
 void TfrmCleanTemp::chkAllClick() {
-    const bool checked = chkAll_.Checked();
-    for (int row = 0; row < lv1_.Count(); ++row)
-        lv1_.SetChecked(row, checked);
+    lv1_.CheckAll(chkAll_.Checked());
 }
 
 void TfrmCleanTemp::lv1Click() {
@@ -226,8 +240,7 @@ void TfrmCleanTemp::lv1Click() {
 bool TfrmCleanTemp::FormCloseQuery() {
     if (Idle())
         return true;
-    // Busy: the walk still runs on this window's stack, so the window must live; it hides and asks the
-    // walk to stop.
+    // Busy: the window hides and asks the walk to stop; it stays until the user closes it when idle.
     Show(false);
     stopRequest_ = true;
     return false;
@@ -235,6 +248,11 @@ bool TfrmCleanTemp::FormCloseQuery() {
 
 void TfrmCleanTemp::FormClose() {
     Destroy();
+}
+
+// A scan that never reached its end (the window went first) no longer keeps the tool busy.
+void TfrmCleanTemp::Destroyed() {
+    EndScanRun();
 }
 
 } // namespace tarvik::cleanup

@@ -1,32 +1,37 @@
 // The junk cleaner window: scans the recycle, prefetch and temporary folders (and, for a deep clean, the
-// system drive for junk extensions) into a grouped, checkable list and deletes the checked files.
+// system drive for junk extensions) into a grouped, checkable list and deletes the checked files. The scan
+// walks on the window's worker, which hands its rows, progress and folder label to the window.
 #pragma once
 
+#include "tools/cleanup/junk_rules.h"
 #include "tools/cleanup/junk_walk.h"
 #include "ui/grouped_list.h"
 #include "ui/list_view.h"
 #include "ui/simple_controls.h"
 #include "ui/tool_tip.h"
 #include "ui/tool_window.h"
+#include "ui/worker.h"
 
+#include <atomic>
 #include <string>
+#include <vector>
 
 namespace tarvik::cleanup {
 
 class TfrmCleanTemp : public ui::ToolWindow {
 public:
     TfrmCleanTemp();
+    ~TfrmCleanTemp() override;
 
     void addone(const std::wstring& path, int groupid);
-    void MakeFileList(const std::wstring& Path, const std::wstring& FileExt, int gpid);
 
     void btnScanClick();
     void btnStopClick();
     void btnCleanClick();
     void chkAllClick();
     void lv1Click();
-    bool FormCloseQuery();
-    void FormClose();
+    bool FormCloseQuery() override;
+    void FormClose() override;
 
     // The tool's two flags, one pair for the process.
     static bool StopRequest() { return stopRequest_; }
@@ -47,22 +52,21 @@ public:
     int GroupOf(int row) const { return groups_.GroupOf(row); }
     const std::wstring& Hint() const { return hint_.Text(); }
 
-    // The walk lets the window handle its messages (and shows its folder in the label) between directory
-    // entries. Doing so at most every few milliseconds looks the same to the user and keeps the walk close
-    // to the speed of a bare listing; 0 does it at every entry (tests that act at a given folder).
-    static constexpr unsigned long kMessagePassMs = 15;
-    void SetMessagePassInterval(unsigned long milliseconds) { messagePassMs_ = milliseconds; }
+    // The walk hands its rows and the folder it is in to the window at most every so many milliseconds:
+    // the list and label look the same to the user and the window is not flooded. 0 hands over every folder
+    // and waits until the label shows it before listing it (tests that act at a given folder).
+    static constexpr unsigned long kHandOverMs = 15;
+    void SetHandOverInterval(unsigned long milliseconds) { handOverMs_ = milliseconds; }
+    // How the walk takes a file's size (FileSizeOf; tests make it slow). Called on the worker.
+    void SetSizeOf(SizeOfFile sizeOf) { sizeOf_ = std::move(sizeOf); }
 
 protected:
     void BuildControls() override;
     void FormResize(int width, int height) override;
-    bool Command(int id, int code, HWND control) override;
-    bool Notify(NMHDR* header, LRESULT& result) override;
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Destroyed() override;
 
 private:
-    // Marks the tool busy for the life of a scan or a clean (they can nest: "清理" works while a cancelled
-    // scan unwinds), so the window is idle only when neither runs.
+    // Marks the tool busy for the life of a clean (a scan is busy from its start to ScanEnded).
     class Busy {
     public:
         Busy() { ++busy_; }
@@ -71,12 +75,15 @@ private:
         Busy& operator=(const Busy&) = delete;
     };
 
-    WalkHooks Hooks();
-    void ProcessMessagesWhenDue();
-    void ProcessMessagesNow();
+    // Runs on the worker: the walks of one scan, handing their results to the window as run `run`.
+    void ScanJob(const ui::Worker::Job& job, int run, bool deepClean, unsigned long handOverMs,
+                 const SizeOfFile& sizeOf);
+    void AddRows(int run, const std::vector<JunkRow>& rows);
+    void ScanEnded(int run);
+    void EndScanRun();
     void ResizeColumns();
 
-    static inline bool stopRequest_ = false;
+    static inline std::atomic<bool> stopRequest_{false};
     static inline int busy_ = 0;
 
     ui::CheckBox chkAll_;
@@ -89,9 +96,11 @@ private:
     ui::GroupedList groups_;
     ui::ToolTip hint_;
     ui::Label lbl1_;
-    std::wstring folderShown_; // the folder the walk is in, shown in the label at the next message pass
-    unsigned long lastMessagePass_ = 0;
-    unsigned long messagePassMs_ = kMessagePassMs;
+    ui::Worker scanner_{*this};
+    int run_ = 0;           // the scan whose results the window takes; results of an earlier one are dropped
+    bool scanning_ = false; // from a scan's start to its end (counted once in busy_)
+    unsigned long handOverMs_ = kHandOverMs;
+    SizeOfFile sizeOf_;
 };
 
 } // namespace tarvik::cleanup

@@ -1,6 +1,8 @@
 #include "tools/cleanup/junk_walk.h"
 
 #include "common/ascii_text.h"
+#include "common/win/files.h"
+#include "common/win/folders.h"
 
 #include <string_view>
 
@@ -8,14 +10,9 @@ namespace tarvik::cleanup {
 namespace {
 
 constexpr std::wstring_view kWholeFolder = L".*";
-constexpr int kWindowsDirectoryBuffer = 255;
 
 bool Stopped(const WalkHooks& hooks) {
     return hooks.stopRequested && hooks.stopRequested();
-}
-
-bool IsDotEntry(const wchar_t* name) {
-    return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
 }
 
 bool SamePath(const std::wstring& a, const std::wstring& b) {
@@ -33,23 +30,6 @@ bool IsWalkableFolder(const std::wstring& folder) {
            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
 }
 
-class FindHandle {
-public:
-    FindHandle(const std::wstring& pattern, WIN32_FIND_DATAW& entry)
-        : handle_(FindFirstFileW(pattern.c_str(), &entry)) {}
-    ~FindHandle() {
-        if (handle_ != INVALID_HANDLE_VALUE)
-            FindClose(handle_);
-    }
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
-    bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    bool Next(WIN32_FIND_DATAW& entry) { return FindNextFileW(handle_, &entry) != FALSE; }
-
-private:
-    HANDLE handle_;
-};
-
 // Depth-first walk of `folder` (which ends with a backslash; extended in place and restored). Reparse
 // points are neither entered nor handed on: a link's target may lie anywhere, even in the user's files.
 // `onFolder(folder, entering)` brackets each folder; `onFile(folder, entry)` sees each file.
@@ -62,15 +42,15 @@ void Walk(std::wstring& folder, const WalkHooks& hooks, OnFile& onFile, OnFolder
     onFolder(folder, true);
     const std::size_t length = folder.size();
     folder.push_back(L'*');
-    WIN32_FIND_DATAW entry{};
-    FindHandle find(folder, entry);
+    FileFind find(folder);
     folder.resize(length);
-    for (bool more = find.Valid(); more; more = find.Next(entry)) {
+    for (; find; find.Next()) {
         if (hooks.perEntry)
             hooks.perEntry();
-        if (IsDotEntry(entry.cFileName) || (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        const WIN32_FIND_DATAW& entry = find.Entry();
+        if (find.IsDotEntry() || (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
             continue;
-        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        if (find.IsDirectory()) {
             if (!Stopped(hooks)) {
                 folder.append(entry.cFileName);
                 folder.push_back(L'\\');
@@ -96,12 +76,7 @@ SystemLocations SystemLocations::ForWindowsDirectory(const std::wstring& windows
     return locations;
 }
 
-SystemLocations SystemLocations::OfThisSystem() {
-    wchar_t buffer[kWindowsDirectoryBuffer + 1] = {};
-    const UINT length = GetWindowsDirectoryW(buffer, kWindowsDirectoryBuffer);
-    return ForWindowsDirectory(length > 0 && length < kWindowsDirectoryBuffer ? std::wstring(buffer, length)
-                                                                              : std::wstring());
-}
+SystemLocations SystemLocations::OfThisSystem() { return ForWindowsDirectory(WindowsDir()); }
 
 std::vector<std::wstring> SystemLocations::JunkFolders() const {
     if (windowsDirectory.empty())

@@ -1,7 +1,7 @@
 #include "tools/cleanup/onekey_checks.h"
 
+#include "common/win/folders.h"
 #include "common/win/registry.h"
-#include "common/win/removal.h"
 #include "common/win/system_routines.h"
 #include "tools/cleanup/ie_components.h"
 

@@ -1,46 +1,21 @@
 #include "tools/cleanup/report_collect.h"
 
-#include "tools/network/process_routines.h"
+#include "common/win/processes.h"
 #include "tools/system/run_class.h"
 #include "tools/system/svc_class.h"
 
 #include <windows.h>
 
-#include <tlhelp32.h>
-
 namespace tarvik::cleanup {
-namespace {
-
-// A 64-bit build also lists the modules of 32-bit processes.
-constexpr DWORD kModuleSnapshotKinds =
-    sizeof(void*) == 8 ? (TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32) : TH32CS_SNAPMODULE;
-// The system may refuse a module snapshot while the process is still loading; it asks for another try.
-constexpr int kModuleSnapshotTries = 3;
-
-std::vector<std::wstring> ModulePaths(DWORD pid) {
-    std::vector<std::wstring> paths;
-    HANDLE snapshot = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < kModuleSnapshotTries && snapshot == INVALID_HANDLE_VALUE; ++attempt) {
-        snapshot = CreateToolhelp32Snapshot(kModuleSnapshotKinds, pid);
-        if (snapshot == INVALID_HANDLE_VALUE && GetLastError() != ERROR_BAD_LENGTH)
-            break;
-    }
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return paths;
-    MODULEENTRY32W entry{};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = Module32FirstW(snapshot, &entry); more; more = Module32NextW(snapshot, &entry))
-        paths.emplace_back(entry.szExePath);
-    CloseHandle(snapshot);
-    return paths;
-}
-
-} // namespace
 
 std::vector<ReportProcess> CollectProcesses() {
     std::vector<ReportProcess> processes;
-    for (const network::ProcessEntry& entry : network::SnapshotProcesses())
-        processes.push_back({entry.name, ModulePaths(entry.pid)});
+    for (const ProcessEntry& entry : SnapshotProcessesWithModules()) {
+        std::vector<std::wstring> paths;
+        for (const ModuleEntry& module : entry.modules)
+            paths.push_back(module.path);
+        processes.push_back({entry.name, std::move(paths)});
+    }
     return processes;
 }
 

@@ -1,20 +1,21 @@
 #include "tools/network/TFrmJinCheng.h"
 
-#include "common/explorer_select.h"
+#include "common/win/folders.h"
+#include "common/win/processes.h"
+#include "common/win/shell.h"
 #include "common/win/system_routines.h"
-#include "tools/network/process_routines.h"
 #include "tools/network/process_rules.h"
+#include "tools/tool_classes.h"
 #include "ui/message_box.h"
+#include "ui/metrics.h"
 
 namespace tarvik::network {
 namespace {
 
+// The strip of buttons above the list, at 96 DPI.
 constexpr int kTopPanelHeight = 49;
 constexpr int kButtonTop = 12;
-constexpr int kButtonHeight = 25;
-constexpr int kButtonWidth = 75;
-constexpr int kWideButtonWidth = 110;
-constexpr int kGap = 8;
+constexpr int kCountWidth = 150;
 // The longest an ended process gets to go away before the list is rebuilt (or its file deleted); the wait
 // ends as soon as it is gone.
 constexpr DWORD kEndWait = 2000;
@@ -22,24 +23,24 @@ constexpr DWORD kEndBeforeDeleteWait = 2000;
 
 } // namespace
 
-TFrmJinCheng::TFrmJinCheng(ProgramStarter startProgram)
-    : ToolWindow(L"TFrmJinCheng"), startProgram_(std::move(startProgram)) {}
+TFrmJinCheng::TFrmJinCheng() : ToolWindow(tools::kTFrmJinCheng) {}
 
 void TFrmJinCheng::BuildControls() {
     SetText(L"进程管理");
-    int left = kGap;
-    btnRefresh_.Create(Hwnd(), kBtnRefresh, ui::Rect(left, kButtonTop, kButtonWidth, kButtonHeight), L"刷新");
-    left += kButtonWidth + kGap;
-    btnEnd_.Create(Hwnd(), kBtnEnd, ui::Rect(left, kButtonTop, kButtonWidth, kButtonHeight), L"结束进程");
-    left += kButtonWidth + kGap;
-    btnEndDelete_.Create(Hwnd(), kBtnEndDelete, ui::Rect(left, kButtonTop, kWideButtonWidth, kButtonHeight),
-                         L"结束并删除文件");
-    left += kWideButtonWidth + 2 * kGap;
-    lblCount_.Create(Hwnd(), kLblCount, ui::Rect(left, kButtonTop + 5, 150, kButtonHeight - 5), CountText(0));
+    const auto m = ui::Layout();
+    const int top = ui::Scale(kButtonTop);
+    int left = m.margin;
+    btnRefresh_.Create(*this, ui::Rect(left, top, m.buttonWidth, m.buttonHeight), L"刷新");
+    left += m.buttonWidth + m.margin;
+    btnEnd_.Create(*this, ui::Rect(left, top, m.buttonWidth, m.buttonHeight), L"结束进程");
+    left += m.buttonWidth + m.margin;
+    btnEndDelete_.Create(*this, ui::Rect(left, top, m.wideButtonWidth, m.buttonHeight), L"结束并删除文件");
+    left += m.wideButtonWidth + 2 * m.margin;
+    const int textTop = top + (m.buttonHeight - m.labelHeight) / 2;
+    lblCount_.Create(*this, ui::Rect(left, textTop, ui::Scale(kCountWidth), m.labelHeight), CountText(0));
 
-    lv1_.Create(Hwnd(), kLv1, ui::Rect(0, kTopPanelHeight, 462, 414 - kTopPanelHeight),
+    lv1_.Create(*this, ui::Rect(0, ui::Scale(kTopPanelHeight), 10, 10),
                 LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_SHAREIMAGELISTS, LVS_EX_FULLROWSELECT);
-    lv1_.SetFont(ui::DefaultFont());
     lv1_.AddColumn(L"进程名", 100);
     lv1_.AddColumn(L"pid", 100);
     lv1_.AddColumn(L"内存占用", 100);
@@ -47,15 +48,21 @@ void TFrmJinCheng::BuildControls() {
 
     lv1_.SetImageList(il1_.Handle());
 
-    pm1_.Add(NRefresh, L"刷新列表");
-    pm1_.Add(NLocate, L"定位文件");
+    pm1_.Add(NRefresh, L"刷新列表", [this] { btnRefreshClick(); });
+    pm1_.Add(NLocate, L"定位文件", [this] { NLocateClick(); });
     pm1_.AddSeparator();
-    pm1_.Add(NEnd, L"结束进程");
-    pm1_.Add(NEndDelete, L"结束并删除文件");
+    pm1_.Add(NEnd, L"结束进程", [this] { btnEndClick(); });
+    pm1_.Add(NEndDelete, L"结束并删除文件", [this] { btnEndDeleteClick(); });
+
+    btnRefresh_.onClick = [this] { btnRefreshClick(); };
+    btnEnd_.onClick = [this] { btnEndClick(); };
+    btnEndDelete_.onClick = [this] { btnEndDeleteClick(); };
+    lv1_.onRightClick = [this](int) { pm1_.Popup(); };
 }
 
 void TFrmJinCheng::FormResize(int width, int height) {
-    lv1_.Move(ui::Rect(0, kTopPanelHeight, width, height > kTopPanelHeight ? height - kTopPanelHeight : 0));
+    const int top = ui::Scale(kTopPanelHeight);
+    lv1_.Move(ui::Rect(0, top, width, height > top ? height - top : 0));
 }
 
 void TFrmJinCheng::GetLst() {
@@ -84,7 +91,7 @@ DWORD TFrmJinCheng::SelectedPid() const {
 void TFrmJinCheng::btnEndClick() {
     if (lv1_.Selected() >= 0) {
         const DWORD pid = SelectedPid();
-        EndProcessAndWait(pid, kEndWait);
+        KillProcessById(pid, kEndWait);
     }
     GetLst();
 }
@@ -96,7 +103,7 @@ void TFrmJinCheng::btnEndDeleteClick() {
     if (row >= 0) {
         const DWORD pid = SelectedPid();
         const std::wstring path = lv1_.Text(row, kColPath);
-        EndProcessAndWait(pid, kEndBeforeDeleteWait);
+        KillProcessById(pid, kEndBeforeDeleteWait);
         if (!path.empty())
             DeleteFileW(path.c_str());
     }
@@ -105,41 +112,8 @@ void TFrmJinCheng::btnEndDeleteClick() {
 
 void TFrmJinCheng::NLocateClick() {
     const int row = lv1_.Selected();
-    if (row < 0)
-        return;
-    const std::wstring arguments = ExplorerSelectArguments(lv1_.Text(row, kColPath));
-    if (!arguments.empty())
-        startProgram_(L"explorer.exe", arguments);
-}
-
-bool TFrmJinCheng::Command(int id, int code, HWND) {
-    switch (id) {
-    case kBtnRefresh:
-    case NRefresh:
-        btnRefreshClick();
-        return true;
-    case kBtnEnd:
-    case NEnd:
-        btnEndClick();
-        return true;
-    case kBtnEndDelete:
-    case NEndDelete:
-        btnEndDeleteClick();
-        return true;
-    case NLocate:
-        NLocateClick();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool TFrmJinCheng::Notify(NMHDR* header, LRESULT&) {
-    if (header->hwndFrom == lv1_.Hwnd() && header->code == NM_RCLICK) {
-        pm1_.Popup(Hwnd());
-        return true;
-    }
-    return false;
+    if (row >= 0)
+        SelectInFileManager(lv1_.Text(row, kColPath));
 }
 
 } // namespace tarvik::network

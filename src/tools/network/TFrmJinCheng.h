@@ -2,7 +2,6 @@
 // PID, with refresh, end, end and delete the executable, and showing the executable in Explorer.
 #pragma once
 
-#include "tools/network/program_starter.h"
 #include "ui/file_icon_list.h"
 #include "ui/list_view.h"
 #include "ui/popup_menu.h"
@@ -17,7 +16,7 @@ namespace tarvik::network {
 
 class TFrmJinCheng : public ui::ToolWindow {
 public:
-    explicit TFrmJinCheng(ProgramStarter startProgram = SystemProgramStarter());
+    TFrmJinCheng();
 
     // Rebuilds the whole list from one process snapshot.
     void GetLst();
@@ -29,32 +28,32 @@ public:
     void NLocateClick();
 
     ui::ListView& lv1() { return lv1_; }
+    ui::Button& btnRefresh() { return btnRefresh_; }
+    ui::Button& btnEnd() { return btnEnd_; }
+    ui::Button& btnEndDelete() { return btnEndDelete_; }
     ui::Label& lblCount() { return lblCount_; }
     ui::PopupMenu& pm1() { return pm1_; }
     HIMAGELIST il1() const { return il1_.Handle(); }
 
     // Columns of the list.
     enum Column { kColName, kColPid, kColMemory, kColPath };
-    // Controls and menu commands.
-    enum Id : int { kBtnRefresh = 1001, kBtnEnd, kBtnEndDelete, kLblCount, kLv1, NRefresh, NLocate, NEnd, NEndDelete };
+    // Menu commands.
+    enum Id : int { NRefresh = 1006, NLocate, NEnd, NEndDelete };
 
 protected:
     void BuildControls() override;
     void FormShow() override { GetLst(); }
     void FormResize(int width, int height) override;
-    bool Command(int id, int code, HWND control) override;
-    bool Notify(NMHDR* header, LRESULT& result) override;
 
 private:
     DWORD SelectedPid() const;
 
-    ProgramStarter startProgram_;
     ui::Button btnRefresh_;
     ui::Button btnEnd_;
     ui::Button btnEndDelete_;
     ui::Label lblCount_;
     ui::ListView lv1_;
-    ui::PopupMenu pm1_;
+    ui::PopupMenu pm1_{*this};
     ui::FileIconList il1_;
 };
 

@@ -1,5 +1,6 @@
 // The IP location database reader of the network window: maps "qqwry.dat" read-only for its whole life and
-// answers through the bounds-checked reader over the mapped bytes. Used from one thread.
+// answers through the bounds-checked reader over the mapped bytes, which keeps the locations it decodes.
+// Used from one thread.
 #pragma once
 
 #include "tools/network/mapped_file.h"
@@ -26,10 +27,10 @@ public:
 
     static std::int64_t GetIPValue(std::string_view IP) { return network::GetIPValue(IP); }
     std::uint64_t GetIPDataID(std::string_view IP) const { return data_->GetIPDataID(IP); }
-    void GetIPDataByIPRecordID(std::uint64_t IPRecordID, std::string& IPData) const {
+    void GetIPDataByIPRecordID(std::uint64_t IPRecordID, std::string& IPData) {
         data_->GetIPDataByIPRecordID(IPRecordID, IPData);
     }
-    void GetIPDataByIPRecordID(std::uint64_t IPRecordID, std::vector<std::string>& IPData) const {
+    void GetIPDataByIPRecordID(std::uint64_t IPRecordID, std::vector<std::string>& IPData) {
         data_->GetIPDataByIPRecordID(IPRecordID, IPData);
     }
     std::string GetIPLocationByEndIPOffset(std::uint32_t EndIPOffset) const {
@@ -43,6 +44,7 @@ public:
     std::int64_t ExtractIPDataToTxtFile(const std::filesystem::path& ATxtFileName) const;
 
     const QQWryData& Data() const { return *data_; }
+    QQWryData& Data() { return *data_; }
 
 private:
     std::filesystem::path QQWryFileName_;

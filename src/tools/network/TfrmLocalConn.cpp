@@ -1,11 +1,13 @@
 #include "tools/network/TfrmLocalConn.h"
 
-#include "common/explorer_select.h"
 #include "common/error.h"
+#include "common/explorer_select.h"
+#include "common/win/folders.h"
+#include "common/win/processes.h"
+#include "common/win/shell.h"
 #include "common/win/system_routines.h"
-#include "tools/network/process_routines.h"
 #include "tools/network/process_rules.h"
-#include "ui/fonts.h"
+#include "tools/tool_classes.h"
 #include "ui/message_box.h"
 
 namespace tarvik::network {
@@ -22,18 +24,16 @@ constexpr wchar_t kIdleProcessName[] = L"系统空闲进程";
 } // namespace
 
 TfrmLocalConn::Environment TfrmLocalConn::Environment::System() {
-    return {ConnectionSource::System(), std::filesystem::path(AppDir() + kDatabaseName), SystemProgramStarter()};
+    return {ConnectionSource::System(), std::filesystem::path(AppDir() + kDatabaseName)};
 }
 
 TfrmLocalConn::TfrmLocalConn(Environment environment)
-    : ToolWindow(L"TfrmLocalConn"), environment_(std::move(environment)) {}
+    : ToolWindow(tools::kTfrmLocalConn), environment_(std::move(environment)) {}
 
 void TfrmLocalConn::BuildControls() {
     SetText(L"网络连接管理");
-    lv1_.Create(Hwnd(), kLv1, ui::Rect(0, 0, 473, 409),
-                LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_SHAREIMAGELISTS,
+    lv1_.Create(*this, ui::Rect(0, 0, 473, 409), LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_SHAREIMAGELISTS,
                 LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_INFOTIP);
-    lv1_.SetFont(ui::DefaultFont());
     grouped_.Attach(&lv1_, L"所属进程", kGroupColumnWidth);
     // Where groups are a column of their own, that column carries the process icon and the icon column
     // would stay empty.
@@ -47,10 +47,20 @@ void TfrmLocalConn::BuildControls() {
 
     lv1_.SetImageList(il1_.Handle(), LVSIL_SMALL);
 
-    pm1_.Add(NEnd, L"结束进程");
+    pm1_.Add(NEnd, L"结束进程", [this] { NEndClick(); });
     pm1_.AddSeparator();
-    pm1_.Add(NRefresh, L"刷新列表");
-    pm1_.Add(NLocate, L"定位文件");
+    pm1_.Add(NRefresh, L"刷新列表", [this] { NRefreshClick(); });
+    pm1_.Add(NLocate, L"定位文件", [this] { NLocateClick(); });
+    lv1_.onClick = [this](int row) { lv1Click(row); };
+    lv1_.onRightClick = [this](int row) {
+        lv1Click(row);
+        pm1_.Popup();
+    };
+    // The hint of a row is its remote address's location.
+    lv1_.onInfoTip = [this](int row) {
+        return row >= 0 && static_cast<std::size_t>(row) < rows_.size() ? rows_[static_cast<std::size_t>(row)].location
+                                                                        : std::wstring();
+    };
     FormCreate();
 }
 
@@ -126,7 +136,7 @@ void TfrmLocalConn::NEndClick() {
     const int row = lv1_.Selected();
     if (row >= 0 && static_cast<std::size_t>(row) < rows_.size()) {
         const DWORD pid = rows_[static_cast<std::size_t>(row)].pid;
-        EndProcessAndWait(pid, kEndWait);
+        KillProcessById(pid, kEndWait);
     }
     listport();
 }
@@ -135,47 +145,7 @@ void TfrmLocalConn::NLocateClick() {
     const int row = lv1_.Selected();
     if (row < 0 || static_cast<std::size_t>(row) >= rows_.size())
         return;
-    const std::wstring arguments = ExplorerSelectArguments(rows_[static_cast<std::size_t>(row)].path);
-    if (!arguments.empty())
-        environment_.startProgram(L"explorer.exe", arguments);
-}
-
-bool TfrmLocalConn::Command(int id, int, HWND) {
-    switch (id) {
-    case NEnd:
-        NEndClick();
-        return true;
-    case NRefresh:
-        NRefreshClick();
-        return true;
-    case NLocate:
-        NLocateClick();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool TfrmLocalConn::Notify(NMHDR* header, LRESULT&) {
-    if (header->hwndFrom != lv1_.Hwnd())
-        return false;
-    switch (header->code) {
-    case NM_CLICK:
-        lv1Click(reinterpret_cast<NMITEMACTIVATE*>(header)->iItem);
-        return true;
-    case NM_RCLICK:
-        lv1Click(reinterpret_cast<NMITEMACTIVATE*>(header)->iItem);
-        pm1_.Popup(Hwnd());
-        return true;
-    case LVN_GETINFOTIPW: {
-        auto* tip = reinterpret_cast<NMLVGETINFOTIPW*>(header);
-        if (tip->iItem >= 0 && static_cast<std::size_t>(tip->iItem) < rows_.size() && tip->cchTextMax > 0)
-            lstrcpynW(tip->pszText, rows_[static_cast<std::size_t>(tip->iItem)].location.c_str(), tip->cchTextMax);
-        return true;
-    }
-    default:
-        return false;
-    }
+    SelectInFileManager(rows_[static_cast<std::size_t>(row)].path);
 }
 
 } // namespace tarvik::network

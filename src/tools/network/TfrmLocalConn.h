@@ -5,7 +5,6 @@
 
 #include "tools/network/TQQWry.h"
 #include "tools/network/connection_table.h"
-#include "tools/network/program_starter.h"
 #include "ui/file_icon_list.h"
 #include "ui/grouped_list.h"
 #include "ui/list_view.h"
@@ -23,11 +22,10 @@ namespace tarvik::network {
 
 class TfrmLocalConn : public ui::ToolWindow {
 public:
-    // What the window reads and starts; the system's by default, given by tests.
+    // What the window reads; the system's by default, given by tests.
     struct Environment {
         ConnectionSource connections;
         std::filesystem::path database; // "qqwry.dat" beside the program
-        ProgramStarter startProgram;
         static Environment System();
     };
 
@@ -54,14 +52,13 @@ public:
 
     // The caller's columns (the grouped list adds its own where the control has no group view).
     enum Column { kColProcess, kColLocalPort, kColProtocol, kColState, kColRemoteAddress, kColRemotePort, kColPid };
-    enum Id : int { kLv1 = 1101, NEnd, NRefresh, NLocate };
+    // Menu commands.
+    enum Id : int { NEnd = 1102, NRefresh, NLocate };
 
 protected:
     void BuildControls() override;
     void FormShow() override { listport(); }
     void FormResize(int width, int height) override;
-    bool Command(int id, int code, HWND control) override;
-    bool Notify(NMHDR* header, LRESULT& result) override;
 
 private:
     struct RowData {
@@ -75,7 +72,7 @@ private:
     std::unique_ptr<TQQWry> QQWry_;
     ui::ListView lv1_;
     ui::GroupedList grouped_;
-    ui::PopupMenu pm1_;
+    ui::PopupMenu pm1_{*this};
     ui::FileIconList il1_;
     std::vector<DWORD> groupPids_; // group number -> PID
     std::vector<RowData> rows_;

@@ -64,7 +64,7 @@ std::vector<TConnData> BuildConnections(const std::vector<TcpTableRow>& tcp, con
     return connections;
 }
 
-std::wstring LocationText(const std::wstring& remoteAddress, const QQWryData* database) {
+std::wstring LocationText(const std::wstring& remoteAddress, QQWryData* database) {
     if (remoteAddress.empty() || remoteAddress == kUdpRemoteAddress || remoteAddress == kAnyAddress)
         return kSameNetworkLocation;
     if (database == nullptr)

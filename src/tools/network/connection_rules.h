@@ -67,6 +67,6 @@ inline constexpr wchar_t kNoDatabaseLocation[] = L"请下载qqwry.dat文件才�
 // The location of a remote address: the same-network text for no address, "*.*.*.*" and "0.0.0.0"; without
 // a database the download hint; otherwise country and area of its record, joined without a separator.
 // A damaged database raises TarvikError.
-std::wstring LocationText(const std::wstring& remoteAddress, const QQWryData* database);
+std::wstring LocationText(const std::wstring& remoteAddress, QQWryData* database);
 
 } // namespace tarvik::network

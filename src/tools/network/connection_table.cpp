@@ -1,7 +1,7 @@
 #include "tools/network/connection_table.h"
 
+#include "common/win/processes.h"
 #include "common/win/system_routines.h"
-#include "tools/network/process_routines.h"
 
 // winsock2.h must come before iphlpapi.h.
 #include <winsock2.h>

@@ -2,6 +2,9 @@
 // collide on a global mapping object.
 #include "tools/network/mapped_file.h"
 
+#include "common/win/files.h"
+#include "common/win/handle.h"
+
 #include <windows.h>
 
 namespace tarvik::network {
@@ -9,39 +12,28 @@ namespace tarvik::network {
 MapFailure MappedFile::Open(const std::filesystem::path& path) {
     Close();
     const std::wstring name = path.wstring();
-    if (GetFileAttributesW(name.c_str()) == INVALID_FILE_ATTRIBUTES)
+    if (!PathExists(name))
         return MapFailure::Missing;
     constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    HANDLE file =
-        CreateFileW(name.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    KernelHandle file(
+        CreateFileW(name.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return MapFailure::SizeUnreadable;
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file, &size)) {
-        CloseHandle(file);
+    if (!GetFileSizeEx(file.Get(), &size))
         return MapFailure::SizeUnreadable;
-    }
-    if (size.QuadPart == 0) {
-        CloseHandle(file);
+    if (size.QuadPart == 0)
         return MapFailure::Empty;
-    }
-    if (static_cast<unsigned long long>(size.QuadPart) > SIZE_MAX) {
-        CloseHandle(file);
+    if (static_cast<unsigned long long>(size.QuadPart) > SIZE_MAX)
         return MapFailure::MappingFailed;
-    }
-    HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-    if (mapping == nullptr) {
-        CloseHandle(file);
+    KernelHandle mapping(CreateFileMappingW(file.Get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+    if (!mapping)
         return MapFailure::MappingFailed;
-    }
-    void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
-    if (view == nullptr) {
-        CloseHandle(mapping);
-        CloseHandle(file);
+    void* view = MapViewOfFile(mapping.Get(), FILE_MAP_READ, 0, 0, 0);
+    if (view == nullptr)
         return MapFailure::ViewFailed;
-    }
-    file_ = file;
-    mapping_ = mapping;
+    file_ = file.Release();
+    mapping_ = mapping.Release();
     data_ = static_cast<const std::uint8_t*>(view);
     size_ = static_cast<std::size_t>(size.QuadPart);
     return MapFailure::None;

@@ -1,6 +1,7 @@
-// Rules of the process list: the row order, the memory and count texts, executable path normalisation and
-// the Explorer arguments that select a file.
+// Rules of the process list: the row order, the memory and count texts and executable path normalisation.
 #pragma once
+
+#include "common/process_entry.h"
 
 #include <cstdint>
 #include <string>
@@ -8,13 +9,6 @@
 #include <vector>
 
 namespace tarvik::network {
-
-// One entry of a process snapshot.
-struct ProcessEntry {
-    std::wstring name;
-    std::uint32_t pid = 0;
-    std::uint32_t parentPid = 0;
-};
 
 // Ascending by PID; entries with equal PIDs keep their snapshot order.
 void SortByPid(std::vector<ProcessEntry>& processes);

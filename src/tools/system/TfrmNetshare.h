@@ -2,7 +2,6 @@
 // sharing several at once, and a context menu to browse to a share or stop sharing it.
 #pragma once
 
-#include "tools/system/launcher.h"
 #include "tools/system/share_api.h"
 #include "ui/list_view.h"
 #include "ui/popup_menu.h"
@@ -15,8 +14,7 @@ class TfrmNetshare : public ui::ToolWindow {
 public:
     explicit TfrmNetshare(ShareSource shares = LocalShares());
 
-    static constexpr int kChkAll = 301;
-    static constexpr int kBtnDel = 302;
+    // Menu commands.
     static constexpr int kMnOpen = 303;
     static constexpr int kMnNDel = 304;
     static constexpr const wchar_t* kCaption = L"共享管理";
@@ -25,7 +23,6 @@ public:
     ui::CheckBox& chkAll() { return chkAll_; }
     ui::Button& btnDel() { return btnDel_; }
     const ui::PopupMenu& Menu() const { return pm_; }
-    void SetLauncher(Launcher launch) { launch_ = std::move(launch); }
 
     void getshares();
     void chkAllClick();
@@ -36,8 +33,6 @@ public:
 protected:
     void BuildControls() override;
     void FormResize(int width, int height) override;
-    bool Command(int id, int code, HWND control) override;
-    bool Notify(NMHDR* header, LRESULT& result) override;
 
 private:
     void FormCreate() { getshares(); }
@@ -46,8 +41,7 @@ private:
     ui::ListView lvShares_;
     ui::CheckBox chkAll_;
     ui::Button btnDel_;
-    ui::PopupMenu pm_;
-    Launcher launch_ = LaunchProgram;
+    ui::PopupMenu pm_{*this};
 };
 
 } // namespace tarvik::system

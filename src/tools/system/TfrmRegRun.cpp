@@ -1,27 +1,17 @@
 #include "tools/system/TfrmRegRun.h"
 
+#include "common/win/files.h"
+#include "common/win/folders.h"
 #include "common/win/registry.h"
-#include "common/win/system_routines.h"
+#include "common/win/shell.h"
 #include "tools/system/shell_select.h"
-#include "ui/fonts.h"
+#include "tools/tool_classes.h"
 
 namespace tarvik::system {
 namespace {
 
-constexpr int kListId = 100;
 constexpr int kRatingColumn = 2;
 constexpr int kLocationColumn = 1;
-
-bool FileExists(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-std::wstring WindowsDir() {
-    wchar_t buffer[MAX_PATH] = {};
-    const UINT length = GetWindowsDirectoryW(buffer, MAX_PATH);
-    return length > 0 && length < MAX_PATH ? std::wstring(buffer, length) : std::wstring();
-}
 
 std::wstring WithSlash(std::wstring folder) {
     if (!folder.empty() && folder.back() != L'\\')
@@ -45,20 +35,21 @@ COLORREF RatingTextColour(const std::wstring& rating) {
     return RGB(0, 0, 0);
 }
 
-TfrmRegRun::TfrmRegRun() : ToolWindow(L"TfrmRegRun") {
-    menu_.Add(kNDel, L"删除这个启动项");
-    menu_.Add(kNOpenReg, L"打开注册表位置");
-    menu_.Add(kNOpenFile, L"打开文件的位置");
+TfrmRegRun::TfrmRegRun() : ToolWindow(tools::kTfrmRegRun) {
+    menu_.Add(kNDel, L"删除这个启动项", [this] { NDelClick(); });
+    menu_.Add(kNOpenReg, L"打开注册表位置", [this] { NOpenRegClick(); });
+    menu_.Add(kNOpenFile, L"打开文件的位置", [this] { NOpenFileClick(); });
 }
 
 void TfrmRegRun::BuildControls() {
     SetText(kCaption);
-    lv1_.Create(Hwnd(), kListId, ui::Rect(0, 0, 455, 423), LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL,
+    lv1_.Create(*this, ui::Rect(0, 0, 455, 423), LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL,
                 LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP);
-    lv1_.SetFont(ui::DefaultFont());
     lv1_.AddColumn(L"启动项", 100);
     lv1_.AddColumn(L"位置", 200);
     lv1_.AddColumn(L"提示", 150);
+    lv1_.onRightClick = [this](int) { menu_.Popup(); };
+    lv1_.onCustomDraw = [this](NMLVCUSTOMDRAW& draw) { return lv1CustomDrawSubItem(draw); };
 }
 
 void TfrmRegRun::FormShow() {
@@ -104,7 +95,7 @@ void TfrmRegRun::NOpenRegClick() {
         return;
     if (RegKey key = RegKey::Create(HKEY_CURRENT_USER, kRegeditAppletKey))
         key.WriteString(L"LastKey", lv1_.Text(row, kLocationColumn));
-    launch_(L"regedit", L"");
+    StartProgram(L"regedit");
 }
 
 void TfrmRegRun::NOpenFileClick() {
@@ -113,61 +104,31 @@ void TfrmRegRun::NOpenFileClick() {
         return;
     // Only the program's path reaches the file manager, as one quoted argument: the rest of a planted
     // command line cannot add options to it.
-    const std::wstring program = ProgramPathOf(RowCommand(row), FileExists);
+    const std::wstring program = ProgramPathOf(RowCommand(row), IsFile);
     if (program.empty())
         return;
     if (HasDirectoryPart(program)) {
-        SelectInExplorer(launch_, program);
+        SelectInFileManager(program);
         return;
     }
     for (const std::wstring& folder : {SystemDir(), WindowsDir()}) {
         const std::wstring candidate = WithSlash(folder) + program;
-        if (!folder.empty() && FileExists(candidate)) {
-            SelectInExplorer(launch_, candidate);
+        if (!folder.empty() && IsFile(candidate)) {
+            SelectInFileManager(candidate);
             return;
         }
     }
 }
 
-bool TfrmRegRun::Command(int id, int, HWND) {
-    switch (id) {
-    case kNDel:
-        NDelClick();
-        return true;
-    case kNOpenReg:
-        NOpenRegClick();
-        return true;
-    case kNOpenFile:
-        NOpenFileClick();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool TfrmRegRun::Notify(NMHDR* header, LRESULT& result) {
-    if (header->hwndFrom != lv1_.Hwnd())
-        return false;
-    if (header->code == NM_RCLICK) {
-        menu_.Popup(Hwnd());
-        return true;
-    }
-    if (header->code == NM_CUSTOMDRAW) {
-        result = lv1CustomDrawSubItem(reinterpret_cast<NMLVCUSTOMDRAW*>(header));
-        return true;
-    }
-    return false;
-}
-
-LRESULT TfrmRegRun::lv1CustomDrawSubItem(NMLVCUSTOMDRAW* draw) const {
-    switch (draw->nmcd.dwDrawStage) {
+LRESULT TfrmRegRun::lv1CustomDrawSubItem(NMLVCUSTOMDRAW& draw) const {
+    switch (draw.nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
         return CDRF_NOTIFYITEMDRAW;
     case CDDS_ITEMPREPAINT:
         return CDRF_NOTIFYSUBITEMDRAW;
     case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
         // Every cell of the row takes the colour of the row's rating; the default drawing does the rest.
-        draw->clrText = RatingTextColour(lv1_.Text(static_cast<int>(draw->nmcd.dwItemSpec), kRatingColumn));
+        draw.clrText = RatingTextColour(lv1_.Text(static_cast<int>(draw.nmcd.dwItemSpec), kRatingColumn));
         return CDRF_DODEFAULT;
     default:
         return CDRF_DODEFAULT;

@@ -2,7 +2,6 @@
 // an item's key and the file manager at its program. The one-click tool drives it through lv1 and NDel.
 #pragma once
 
-#include "tools/system/launcher.h"
 #include "tools/system/run_class.h"
 #include "ui/list_view.h"
 #include "ui/popup_menu.h"
@@ -26,7 +25,6 @@ public:
     const ui::PopupMenu& Menu() const { return menu_; }
     // Sub item 2 of a row: the command, kept with the row but not shown.
     std::wstring RowCommand(int row) const;
-    void SetLauncher(Launcher launch) { launch_ = std::move(launch); }
 
     void getlist();
     void addRun(const TRunData& data, int index);
@@ -38,16 +36,13 @@ protected:
     void BuildControls() override;
     void FormShow() override;
     void FormResize(int width, int height) override;
-    bool Command(int id, int code, HWND control) override;
-    bool Notify(NMHDR* header, LRESULT& result) override;
 
 private:
-    LRESULT lv1CustomDrawSubItem(NMLVCUSTOMDRAW* draw) const;
+    LRESULT lv1CustomDrawSubItem(NMLVCUSTOMDRAW& draw) const;
 
     ui::ListView lv1_;
-    ui::PopupMenu menu_;
+    ui::PopupMenu menu_{*this};
     std::unique_ptr<TRunClass> runs_;
-    Launcher launch_ = LaunchProgram;
 };
 
 // The text colour of a row with this rating.

@@ -1,46 +1,36 @@
 #include "tools/system/TfrmSvc.h"
 
-#include "ui/fonts.h"
+#include "tools/tool_classes.h"
 
 namespace tarvik::system {
 namespace {
 
-constexpr int kListId = 200;
 constexpr int kNameColumn = 1;
 // The width a column gets when none is given.
 constexpr int kDefaultColumnWidth = 50;
 
 } // namespace
 
-TfrmSvc::TfrmSvc() : ToolWindow(L"TfrmSvc") {
-    menu_.Add(kNStart, L"启动服务");
-    menu_.Add(kNStop, L"停止服务");
+TfrmSvc::TfrmSvc() : ToolWindow(tools::kTfrmSvc) {
+    menu_.Add(kNStart, L"启动服务", [this] { NStartClick(); });
+    menu_.Add(kNStop, L"停止服务", [this] { NStopClick(); });
     menu_.AddSeparator();
-    menu_.Add(kNAuto, L"设为自动");
-    menu_.Add(kNDemand, L"设为手动");
-    menu_.Add(kNDisable, L"设为禁用");
+    menu_.Add(kNAuto, L"设为自动", [this] { NAutoClick(); });
+    menu_.Add(kNDemand, L"设为手动", [this] { NDemandClick(); });
+    menu_.Add(kNDisable, L"设为禁用", [this] { NDisableClick(); });
 }
 
 void TfrmSvc::BuildControls() {
     SetText(kCaption);
-    lv1_.Create(Hwnd(), kListId, ui::Rect(0, 0, 480, 423), LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL);
-    lv1_.SetFont(ui::DefaultFont());
+    lv1_.Create(*this, ui::Rect(0, 0, 480, 423), LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL);
     lv1_.AddColumn(L"显示名", 100);
     lv1_.AddColumn(L"服务名", 100);
     lv1_.AddColumn(L"状态", kDefaultColumnWidth);
     lv1_.AddColumn(L"启动", kDefaultColumnWidth);
     lv1_.AddColumn(L"命令", 150);
-
-    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0,
-                               0, 0, Hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
-    TOOLINFOW tool{};
-    tool.cbSize = sizeof(tool);
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = Hwnd();
-    tool.uId = reinterpret_cast<UINT_PTR>(lv1_.Hwnd());
-    tool.lpszText = const_cast<wchar_t*>(L"");
-    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
+    lv1_.onClick = [this](int) { lv1Click(); };
+    lv1_.onRightClick = [this](int) { menu_.Popup(); };
+    hint_.Attach(lv1_.Hwnd());
 }
 
 void TfrmSvc::FormShow() {
@@ -79,32 +69,31 @@ std::wstring TfrmSvc::SelectedService() const {
 void TfrmSvc::lv1Click() {
     const int row = lv1_.Selected();
     if (row >= 0)
-        SetHint(RowDescription(row));
+        hint_.SetText(RowDescription(row));
 }
 
-void TfrmSvc::SetHint(const std::wstring& text) {
-    hint_ = text;
-    TOOLINFOW tool{};
-    tool.cbSize = sizeof(tool);
-    tool.hwnd = Hwnd();
-    tool.uId = reinterpret_cast<UINT_PTR>(lv1_.Hwnd());
-    tool.lpszText = const_cast<wchar_t*>(hint_.c_str());
-    SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-}
-
-// A start or stop blocks the window until the service gets there, or stands still for the bounded wait.
-void TfrmSvc::NStartClick() {
+// A start or stop waits until the service gets there, or stands still for the bounded wait; the window stays
+// usable meanwhile. A second command stops waiting for the first (the service manager carries it on).
+void TfrmSvc::ControlSelected(bool start) {
     const std::wstring name = SelectedService();
-    if (!name.empty())
-        TSvcClass::ServiceStart(L"", name);
-    getlist();
-}
-
-void TfrmSvc::NStopClick() {
-    const std::wstring name = SelectedService();
-    if (!name.empty())
-        TSvcClass::ServiceStop(L"", name);
-    getlist();
+    if (name.empty()) {
+        getlist();
+        return;
+    }
+    busy_ = true;
+    const int run = ++run_;
+    worker_.Start([this, name, start, run](const ui::Worker::Job& job) {
+        const auto stopped = [&job] { return job.StopRequested(); };
+        if (start)
+            TSvcClass::ServiceStart(L"", name, stopped);
+        else
+            TSvcClass::ServiceStop(L"", name, stopped);
+        job.Post([this, run] {
+            if (run == run_)
+                busy_ = false;
+            getlist();
+        });
+    });
 }
 
 void TfrmSvc::SetStartOfSelected(DWORD startType) {
@@ -112,42 +101,6 @@ void TfrmSvc::SetStartOfSelected(DWORD startType) {
     if (!name.empty())
         TSvcClass::SetService(name, startType);
     getlist();
-}
-
-bool TfrmSvc::Command(int id, int, HWND) {
-    switch (id) {
-    case kNStart:
-        NStartClick();
-        return true;
-    case kNStop:
-        NStopClick();
-        return true;
-    case kNAuto:
-        NAutoClick();
-        return true;
-    case kNDemand:
-        NDemandClick();
-        return true;
-    case kNDisable:
-        NDisableClick();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool TfrmSvc::Notify(NMHDR* header, LRESULT&) {
-    if (header->hwndFrom != lv1_.Hwnd())
-        return false;
-    if (header->code == NM_CLICK) {
-        lv1Click();
-        return true;
-    }
-    if (header->code == NM_RCLICK) {
-        menu_.Popup(Hwnd());
-        return true;
-    }
-    return false;
 }
 
 } // namespace tarvik::system

@@ -1,11 +1,14 @@
 // The services window: every Win32 service with state, start type and command line; start, stop and the
-// start type from the context menu; a row's description as the list's hint.
+// start type from the context menu (a start or stop waits for the service on the window's worker); a row's
+// description as the list's hint.
 #pragma once
 
 #include "tools/system/svc_class.h"
 #include "ui/list_view.h"
 #include "ui/popup_menu.h"
+#include "ui/tool_tip.h"
 #include "ui/tool_window.h"
+#include "ui/worker.h"
 
 #include <memory>
 #include <vector>
@@ -28,13 +31,15 @@ public:
     // Sub item 4 of a row: the description, kept with the row but not shown.
     std::wstring RowDescription(int row) const;
     // The list's current hint.
-    const std::wstring& Hint() const { return hint_; }
+    const std::wstring& Hint() const { return hint_.Text(); }
+    // True while a start or stop waits for its service (the list is rebuilt when it ends).
+    bool Busy() const { return busy_; }
 
     void getlist();
     void addSvc(const TSvcData& data, int index);
     void lv1Click();
-    void NStartClick();
-    void NStopClick();
+    void NStartClick() { ControlSelected(true); }
+    void NStopClick() { ControlSelected(false); }
     void NAutoClick() { SetStartOfSelected(kStartAuto); }
     void NDemandClick() { SetStartOfSelected(kStartDemand); }
     void NDisableClick() { SetStartOfSelected(kStartDisabled); }
@@ -43,18 +48,19 @@ protected:
     void BuildControls() override;
     void FormShow() override;
     void FormResize(int width, int height) override;
-    bool Command(int id, int code, HWND control) override;
-    bool Notify(NMHDR* header, LRESULT& result) override;
 
 private:
+    // Starts or stops the selected service on the worker and rebuilds the list when the wait is over.
+    void ControlSelected(bool start);
     void SetStartOfSelected(DWORD startType);
     std::wstring SelectedService() const;
-    void SetHint(const std::wstring& text);
 
     ui::ListView lv1_;
-    ui::PopupMenu menu_;
-    HWND tooltip_ = nullptr;
-    std::wstring hint_;
+    ui::PopupMenu menu_{*this};
+    ui::ToolTip hint_;
+    ui::Worker worker_{*this};
+    bool busy_ = false;
+    int run_ = 0; // the last start or stop; only its end makes the window idle
     std::vector<std::unique_ptr<TSvcData>> rows_;
 };
 

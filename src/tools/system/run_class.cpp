@@ -1,5 +1,6 @@
 #include "tools/system/run_class.h"
 
+#include "common/win/files.h"
 #include "common/win/registry.h"
 #include "tools/system/record_text.h"
 
@@ -112,18 +113,12 @@ void TRunClass::getrun() {
     const std::wstring folder = shellFolders.ReadString(L"Startup").value_or(L"");
     if (folder.empty())
         return;
-    WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileW((folder + L"\\*.*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    for (FileFind find(folder + L"\\*.*"); find; find.Next()) {
+        const wchar_t* name = find.Entry().cFileName;
+        if (find.IsDirectory() || _wcsicmp(name, kDesktopIni) == 0)
             continue;
-        if (_wcsicmp(found.cFileName, kDesktopIni) == 0)
-            continue;
-        addone(found.cFileName, std::wstring(kStartupFolderLocation), folder + L"\\" + found.cFileName);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+        addone(name, std::wstring(kStartupFolderLocation), folder + L"\\" + name);
+    }
 }
 
 void RemoveStartupItem(const std::wstring& name, const std::wstring& location, const std::wstring& command) {

@@ -15,7 +15,4 @@ std::wstring ProgramPathOf(std::wstring_view command, const std::function<bool(c
 // Whether the text names a folder (has a "\" or ":").
 bool HasDirectoryPart(std::wstring_view path);
 
-
-inline constexpr std::wstring_view kExplorer = L"explorer";
-
 } // namespace tarvik::system

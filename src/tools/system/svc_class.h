@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,8 +31,11 @@ public:
     static DWORD ServiceGetStatus(const std::wstring& sMachine, const std::wstring& sService);
     static bool ServiceRunning(const std::wstring& sMachine, const std::wstring& sService);
     static bool ServiceStopped(const std::wstring& sMachine, const std::wstring& sService);
-    static bool ServiceStart(const std::wstring& sMachine, const std::wstring& sService);
-    static bool ServiceStop(const std::wstring& sMachine, const std::wstring& sService);
+    // Both wait (bounded) for the service to get there; `stopRequested` ends the wait early (a worker's stop).
+    static bool ServiceStart(const std::wstring& sMachine, const std::wstring& sService,
+                             const std::function<bool()>& stopRequested = nullptr);
+    static bool ServiceStop(const std::wstring& sMachine, const std::wstring& sService,
+                            const std::function<bool()>& stopRequested = nullptr);
     static bool SetService(const std::wstring& ServiceName, DWORD dwStartType);
     static std::wstring GetStartType(const std::wstring& Name);
     static std::wstring GetFilePath(const std::wstring& Name);

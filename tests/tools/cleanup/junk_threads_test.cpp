@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 
 using namespace tarvik;
@@ -24,12 +26,12 @@ class RowsHost : public ui::Window {
 public:
     RowsHost() {
         CreateWin(L"TarvikJunkRowsHost", 0, WS_OVERLAPPEDWINDOW | WS_VISIBLE, L"rows", {60, 60, 460, 300}, nullptr);
-        list.Create(Hwnd(), 1, ui::Rect(0, 0, 380, 160));
+        list.Create(*this, ui::Rect(0, 0, 380, 160));
         list.AddColumn(L"项目", 150);
         list.AddColumn(L"结果", 200);
         for (const wchar_t* item : {L"垃圾文件", L"系统检查", L"网络检查"})
             list.AddRow({item, L""});
-        fix.Create(Hwnd(), 2, ui::Rect(0, 170, 100, 24), L"一键修复");
+        fix.Create(*this, ui::Rect(0, 170, 100, 24), L"一键修复");
         fix.Enable(false);
         ui::Subclass(list.Hwnd(), [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
             if (message == LVM_SETITEMTEXTW) {
@@ -48,6 +50,7 @@ public:
 
     ui::ListView list;
     ui::Button fix;
+    ui::Worker worker{*this};                       // as the one-click window owns one worker per row thread
     std::map<int, std::vector<std::wstring>> texts; // written on this (the GUI) thread only
 };
 
@@ -65,7 +68,8 @@ TEST(ThreadScanTmp, ShowsTheGrowingTotalThenTheSizeAndEnablesRepair) {
     test::ScopedLink link(third / L"linked", outside.Path());
     ASSERT_TRUE(link.Made());
 
-    ThreadScanTmp::Create(0, host.list.Hwnd(), host.fix.Hwnd(), {first.Path(), first / L"missing", third.Path()});
+    ThreadScanTmp::Create(host.worker, 0, host.list.Hwnd(), host.fix.Hwnd(),
+                          {first.Path(), first / L"missing", third.Path()});
     ASSERT_TRUE(RowsHost::PumpedUntil([&] { return host.fix.Enabled(); }));
 
     // Files held open elsewhere and what lies behind a link are not counted.
@@ -79,7 +83,7 @@ TEST(ThreadScanTmp, ShowsTheGrowingTotalThenTheSizeAndEnablesRepair) {
 TEST(ThreadScanTmp, EmptyOrMissingFoldersEndWithZeroBytes) {
     RowsHost host;
     test::TempDir empty;
-    ThreadScanTmp::Create(2, host.list.Hwnd(), host.fix.Hwnd(), {empty / L"gone", empty.Path()});
+    ThreadScanTmp::Create(host.worker, 2, host.list.Hwnd(), host.fix.Hwnd(), {empty / L"gone", empty.Path()});
     ASSERT_TRUE(RowsHost::PumpedUntil([&] { return host.fix.Enabled(); }));
     EXPECT_EQ(host.texts[2], (std::vector<std::wstring>{L"[扫描中]0byte", L"0Byte"}));
 }
@@ -97,7 +101,7 @@ TEST(ThreadCleanTmp, DeletesTheFilesShowsTheTotalAndEndsComplete) {
     ASSERT_TRUE(link.Made());
     {
         test::HeldOpen held(junk / L"held.tmp");
-        ThreadCleanTmp::Create(1, host.list.Hwnd(), {junk.Path()});
+        ThreadCleanTmp::Create(host.worker, 1, host.list.Hwnd(), {junk.Path()});
         ASSERT_TRUE(host.Ended(1, L"[清理完成]100%"));
     }
     const auto& texts = host.texts[1];
@@ -117,7 +121,7 @@ TEST(ThreadCleanTmp, EndsCompleteEvenWhenNothingCouldBeDeleted) {
     test::TempDir junk;
     test::WriteFileOfSize(junk / L"locked.tmp", 2048);
     SetFileAttributesW((junk / L"locked.tmp").c_str(), FILE_ATTRIBUTE_READONLY);
-    ThreadCleanTmp::Create(0, host.list.Hwnd(), {junk.Path()});
+    ThreadCleanTmp::Create(host.worker, 0, host.list.Hwnd(), {junk.Path()});
     ASSERT_TRUE(host.Ended(0, L"[清理完成]100%"));
     // Counted though it stayed: the user asked for it.
     EXPECT_EQ(host.texts[0], (std::vector<std::wstring>{L"[清理中]0Byte", L"[清理中]2.00 Kb", L"[清理完成]100%"}));
@@ -129,7 +133,7 @@ TEST(TSubThread, FiveSecondsShowFourPercentStepsThenNormal) {
     RowsHost host;
     std::mutex lock;
     std::vector<DWORD> sleeps;
-    TSubThread::Create(5, 1, host.list.Hwnd(), [&](DWORD ms) {
+    TSubThread::Create(host.worker, 5, 1, host.list.Hwnd(), [&](DWORD ms) {
         std::lock_guard<std::mutex> guard(lock);
         sleeps.push_back(ms);
     });
@@ -152,7 +156,7 @@ TEST(TSubThread, StepCountsOfTheOneClickLengthsAndNeverPastOneHundred) {
     };
     for (const Case c : {Case{5, 25}, Case{6, 35}, Case{13, 105}, Case{15, 125}}) {
         RowsHost host;
-        TSubThread::Create(c.seconds, 0, host.list.Hwnd(), [](DWORD) {});
+        TSubThread::Create(host.worker, c.seconds, 0, host.list.Hwnd(), [](DWORD) {});
         ASSERT_TRUE(host.Ended(0, L"[正常]")) << c.seconds;
         const auto& texts = host.texts[0];
         ASSERT_EQ(texts.size(), c.steps + 1) << c.seconds;
@@ -165,6 +169,23 @@ TEST(TSubThread, StepCountsOfTheOneClickLengthsAndNeverPastOneHundred) {
             previous = percent;
         }
     }
+}
+
+TEST(TSubThread, StopsWhenItsWindowGoes) {
+    auto host = std::make_unique<RowsHost>();
+    std::atomic<int> ticks{0};
+    TSubThread::Create(host->worker, 15, 0, host->list.Hwnd(), [&](DWORD) {
+        ++ticks;
+        Sleep(5);
+    });
+    ASSERT_TRUE(RowsHost::PumpedUntil([&] { return host->texts[0].size() >= 3; }));
+    // The window's destruction stops the thread and waits for it: no tick after that.
+    host.reset();
+    const int after = ticks;
+    Sleep(50);
+    EXPECT_EQ(ticks, after);
+    EXPECT_LT(after, 125);
+    test::Pump();
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // and no walk lists or enters what lies behind a link.
 #include "cleanup_test_support.h"
 #include "common/ascii_text.h"
-#include "common/win/system_routines.h"
+#include "common/win/files.h"
 #include "tools/cleanup/junk_walk.h"
 
 #include <gtest/gtest.h>

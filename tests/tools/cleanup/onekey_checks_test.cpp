@@ -5,8 +5,8 @@
 #include "tools/cleanup/ie_components.h"
 #include "tools/cleanup/onekey_checks.h"
 
+#include "common/win/folders.h"
 #include "common/win/registry.h"
-#include "common/win/system_routines.h"
 
 #include <gtest/gtest.h>
 

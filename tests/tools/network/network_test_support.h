@@ -2,6 +2,7 @@
 #pragma once
 
 #include "gui_test_support.h"
+#include "sleeper.h"
 #include "temp_dir.h"
 #include "window_picture.h"
 #include "ui/list_view.h"
@@ -14,37 +15,6 @@
 #include <vector>
 
 namespace tarvik::test {
-
-class Sleeper {
-public:
-    // Copies the fixture to `path` and starts it.
-    explicit Sleeper(const std::wstring& path) : path_(path) {
-        CopyFileW(TARVIK_SLEEPER_EXE, path.c_str(), FALSE);
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        std::wstring command = L"\"" + path + L"\"";
-        if (CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                           &startup, &info_))
-            CloseHandle(info_.hThread);
-    }
-    ~Sleeper() {
-        if (info_.hProcess != nullptr) {
-            TerminateProcess(info_.hProcess, 1);
-            WaitForSingleObject(info_.hProcess, 5000);
-            CloseHandle(info_.hProcess);
-        }
-    }
-    DWORD Pid() const { return info_.dwProcessId; }
-    bool Running() const { return info_.hProcess != nullptr && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT; }
-    bool Ended(DWORD milliseconds = 5000) const {
-        return info_.hProcess != nullptr && WaitForSingleObject(info_.hProcess, milliseconds) == WAIT_OBJECT_0;
-    }
-    const std::wstring& Path() const { return path_; }
-
-private:
-    std::wstring path_;
-    PROCESS_INFORMATION info_{};
-};
 
 inline int RowOfPid(const ui::ListView& list, int pidColumn, DWORD pid) {
     for (int row = 0; row < list.Count(); ++row)

@@ -1,5 +1,5 @@
-# tarvik-data qqwry build, lookup and dump: a database built from text gives its records back, and bad
-# input is refused with a message.
+# tarvik-data qqwry build, lookup and dump: a database built from text gives its records back, addresses
+# on standard input are answered line for line, and bad input is refused with a message.
 include("${CMAKE_CURRENT_LIST_DIR}/../../cli/run_tool.cmake")
 set(lines
   "0.0.0.0         0.255.255.255   Reserved\r\n"
@@ -19,6 +19,33 @@ run_tool(TRUE qqwry lookup qqwry.dat 255.255.255.255)
 if(NOT last_output MATCHES "Source 2024-1-5")
   message(FATAL_ERROR "lookup of the last address: ${last_output}")
 endif()
+
+# Addresses on standard input: one answer a line, a line that is no address answered with the error.
+file(WRITE "${WORK}/addresses.txt" "1.0.0.7\n 2.0.0.1 \r\nbad\n\n255.255.255.255")
+function(lookup_lines expected)
+  # Through a file: the output variable would turn CR LF into LF.
+  # The emulator's wrapper gives the program an empty standard input unless told which file to give it.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env "TARVIK_WINE_STDIN=${WORK}/addresses.txt"
+                          ${EMULATOR} "${TOOL}" qqwry lookup qqwry.dat - ${ARGN}
+                  INPUT_FILE "${WORK}/addresses.txt" OUTPUT_FILE "${WORK}/answers.txt" RESULT_VARIABLE rc
+                  WORKING_DIRECTORY "${WORK}")
+  file(READ "${WORK}/answers.txt" answers HEX)
+  string(HEX "${expected}" expected_hex)
+  if(NOT rc EQUAL 0 OR NOT answers STREQUAL expected_hex)
+    file(READ "${WORK}/answers.txt" shown)
+    message(FATAL_ERROR "lookup of standard input ${ARGN} (${rc}):\n${shown}\nexpected:\n${expected}")
+  endif()
+endfunction()
+lookup_lines("1.0.0.0         1.0.0.255       CN Beijing\r\n2.0.0.0         2.0.0.255       CN Beijing\r\n\
+无效的IP地址！\r\n无效的IP地址！\r\n255.255.255.0   255.255.255.255 Source 2024-1-5\r\n")
+lookup_lines("1.0.0.0\t1.0.0.255\tCN\tBeijing\n2.0.0.0\t2.0.0.255\tCN\tBeijing\n无效的IP地址！\n无效的IP地址！\n\
+255.255.255.0\t255.255.255.255\tSource\t2024-1-5\n" --format tsv)
+run_tool(TRUE qqwry lookup qqwry.dat 1.0.1.1 --format tsv)
+if(NOT last_output STREQUAL "1.0.1.0\t1.0.1.255\tCN\tShanghai\n")
+  message(FATAL_ERROR "tsv lookup of one address: ${last_output}")
+endif()
+run_tool(FALSE qqwry lookup qqwry.dat - --format csv)
+run_tool(FALSE qqwry lookup qqwry.dat - --format)
 
 # dump gives the records byte for byte, then the count line.
 execute_process(COMMAND ${EMULATOR} "${TOOL}" qqwry dump qqwry.dat OUTPUT_FILE "${WORK}/dump.txt" RESULT_VARIABLE rc

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <random>
+#include <set>
 #include <sstream>
 
 using namespace tarvik;
@@ -203,7 +205,7 @@ TEST(QQWryFormat, ItemsSplitLocationsWithBlanksCommasAndQuotes) {
     for (const auto& c : cases)
         ranges.push_back({start, start + 9, c.country, c.area}), start += 10;
     const Bytes bytes = BuildQQWry(ranges);
-    const QQWryData data(Span(bytes));
+    QQWryData data(Span(bytes));
     std::vector<std::string> items;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         data.GetIPDataByIPRecordID(i + 1, items);
@@ -211,6 +213,90 @@ TEST(QQWryFormat, ItemsSplitLocationsWithBlanksCommasAndQuotes) {
         EXPECT_EQ(items[2], cases[i].item2) << i;
         EXPECT_EQ(items[3], cases[i].item3) << i;
     }
+}
+
+TEST(QQWryCache, AnswersExactlyAsTheFileOnEveryRecord) {
+    // Locations that repeat whole (mode 1), countries and areas that repeat alone (mode 2), mode-1 pointers to
+    // locations that start with a mode-2 pointer; and texts that the comma split cuts, joins, pads or unquotes.
+    const std::string countries[] = {A(L"中国"), A(L"美国"), "C1 C2", "", "\"q r\"", ",x", "a,b", "\"open", "x\ty"};
+    const std::string areas[] = {A(L"北京"), A(L"上海 电信"), "",  "x y z w",    " lead",
+                                 "end ",     "\"\"",          ",", "a \"b c\" d"};
+    std::mt19937 random(5);
+    std::vector<QQWryRange> ranges;
+    std::set<std::pair<std::string, std::string>> pairs;
+    for (std::uint32_t i = 0; i < 5000; ++i) {
+        ranges.push_back({i * 800000, i * 800000 + 99, countries[random() % std::size(countries)],
+                          areas[random() % std::size(areas)]});
+        pairs.insert({ranges.back().country, ranges.back().area});
+    }
+    const Bytes bytes = BuildQQWry(ranges);
+    int full = 0, countryPointer = 0, areaPointer = 0, wholeLocation = 0, nested = 0;
+    for (int id = 1; id <= static_cast<int>(ranges.size()); ++id) {
+        const std::size_t at = LocationOf(bytes, id);
+        if (bytes[at] == kQQWryRedirectLocation)
+            ++(bytes[Le24(bytes, at + 1)] == kQQWryRedirectString ? nested : wholeLocation);
+        else if (bytes[at] == kQQWryRedirectString)
+            ++countryPointer, areaPointer += bytes[at + 4] == kQQWryRedirectString;
+        else
+            ++full;
+    }
+    ASSERT_TRUE(full > 0 && countryPointer > 0 && areaPointer > 0 && wholeLocation > 0 && nested > 0);
+
+    std::vector<std::uint64_t> order(ranges.size());
+    std::iota(order.begin(), order.end(), std::uint64_t{1});
+    std::shuffle(order.begin(), order.end(), random);
+    // Room for every location, for some of them (the others are read from the file at every lookup), for none.
+    for (const std::size_t keptBytes : {kQQWryKeptLocationBytes, std::size_t{2000}, std::size_t{0}}) {
+        QQWryData data(Span(bytes), keptBytes);
+        std::set<std::uint32_t> locations;
+        std::string plain;
+        std::string text;
+        std::vector<std::string> items;
+        for (int pass = 0; pass < 2; ++pass) { // decoding each record, then from the cache
+            for (std::uint64_t id : order) {
+                data.ReadRecordText(id, plain);
+                data.GetIPDataByIPRecordID(id, text);
+                ASSERT_EQ(text, plain) << id;
+                data.GetIPDataByIPRecordID(id, items);
+                ASSERT_EQ(items, RecordItems(plain)) << id;
+                const QQWryRecord record = data.Record(id);
+                ASSERT_EQ(record.start, ranges[id - 1].start);
+                ASSERT_EQ(record.end, ranges[id - 1].end);
+                ASSERT_EQ(record.text, std::string_view(plain).substr(32, plain.size() - 34));
+                ASSERT_EQ(record.country, items[2]);
+                ASSERT_EQ(record.area, items[3]);
+                locations.insert(record.location);
+            }
+        }
+        if (keptBytes == kQQWryKeptLocationBytes) {
+            // Records with the same location share one kept location.
+            EXPECT_EQ(locations.size(), pairs.size());
+            EXPECT_EQ(*locations.rbegin(), pairs.size() - 1);
+        } else if (keptBytes == 0) {
+            EXPECT_EQ(locations, std::set<std::uint32_t>{kQQWryLocationNotKept});
+        } else {
+            EXPECT_GT(locations.size(), 2u);
+            EXPECT_TRUE(locations.contains(kQQWryLocationNotKept));
+        }
+    }
+}
+
+TEST(QQWryCache, ADamagedRecordRaisesTheSameErrorEachTime) {
+    Bytes bytes = BuildQQWry(test::SampleRanges());
+    const std::size_t index = Le32(bytes, 0) + (test::kShanghai - 1) * kQQWryIndexRecordSize;
+    bytes[index + 6] = 0x7F; // the record's data lies far outside the file
+    QQWryData data(Span(bytes));
+    std::string text;
+    std::vector<std::string> items;
+    const std::wstring plain = MessageOf([&] { data.ReadRecordText(test::kShanghai, text); });
+    EXPECT_NE(plain.find(L"已损坏"), std::wstring::npos);
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(MessageOf([&] { data.GetIPDataByIPRecordID(test::kShanghai, text); }), plain);
+        EXPECT_EQ(MessageOf([&] { data.GetIPDataByIPRecordID(test::kShanghai, items); }), plain);
+    }
+    // The other records still answer.
+    data.GetIPDataByIPRecordID(test::kBeijing, items);
+    EXPECT_EQ(items[3], A(L"北京"));
 }
 
 TEST(QQWryFormat, DamagedFilesRaiseErrorsAndNeverReadOutside) {

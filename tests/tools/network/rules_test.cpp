@@ -94,7 +94,7 @@ TEST(ConnectionRules, TableRowsBecomeEndpointsTcpFirst) {
 
 TEST(ConnectionRules, LocationOfARemoteAddress) {
     const Bytes bytes = BuildQQWry(test::SampleRanges());
-    const QQWryData database({bytes.data(), bytes.size()});
+    QQWryData database({bytes.data(), bytes.size()});
     for (const wchar_t* local : {L"", L"*.*.*.*", L"0.0.0.0"}) {
         EXPECT_EQ(LocationText(local, &database), L"对方与您在同一局域网内") << local;
         EXPECT_EQ(LocationText(local, nullptr), L"对方与您在同一局域网内") << local;
@@ -106,7 +106,7 @@ TEST(ConnectionRules, LocationOfARemoteAddress) {
     Bytes damaged = bytes;
     const std::size_t index = damaged[0] | (damaged[1] << 8) | (damaged[2] << 16);
     damaged[index + 6] = 0x7F; // the first record's data lies far outside the file
-    const QQWryData broken({damaged.data(), damaged.size()});
+    QQWryData broken({damaged.data(), damaged.size()});
     EXPECT_THROW(LocationText(L"0.0.0.1", &broken), TarvikError);
 }
 

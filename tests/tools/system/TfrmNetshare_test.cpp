@@ -1,5 +1,6 @@
 // The shared-folder window: the real (unsupported under Wine) enumeration, and shares of the test's making
 // for the list, check marks, stopping and browsing.
+#include "shell_recorder.h"
 #include "tool_host.h"
 #include "tools/system/TfrmNetshare.h"
 #include "window_picture.h"
@@ -36,30 +37,27 @@ struct FakeServer {
     }
 };
 
-struct Launch {
-    std::wstring program;
-    std::wstring parameters;
-};
-
 class SharesWindow : public ::testing::Test {
 protected:
-    SharesWindow() : host(server.Source()) {
-        host.tool().SetLauncher([this](const std::wstring& program, const std::wstring& parameters) {
-            launches.push_back({program, parameters});
-        });
-        host.Show();
-    }
+    SharesWindow() : host(server.Source()) { host.Show(); }
     std::vector<std::wstring> Names() {
         std::vector<std::wstring> names;
         for (int row = 0; row < host.tool().lvShares().Count(); ++row)
             names.push_back(host.tool().lvShares().Text(row, 0));
         return names;
     }
-    void Command(int id) { SendMessageW(host.tool().Hwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+    // A click as the control reports it, without changing the box's state.
+    void Clicked(ui::Control& control) {
+        SendMessageW(host.tool().Hwnd(), WM_COMMAND, MAKEWPARAM(control.Id(), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(control.Hwnd()));
+    }
+    // A menu command as the menu sends it.
+    void Command(int id) { SendMessageW(host.tool().Hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 
     FakeServer server;
     test::ToolHost<TfrmNetshare> host;
-    std::vector<Launch> launches;
+    test::ShellRecorder shell;
+    std::vector<ShellRequest>& launches = shell.requests;
 };
 
 using ShareNames = std::vector<std::wstring>;
@@ -93,24 +91,24 @@ TEST_F(SharesWindow, ListsTheSharesButTheAdministrativeOnes) {
 
 TEST_F(SharesWindow, SelectAllThenStopStopsEveryCheckedShareInOrder) {
     host.tool().chkAll().SetChecked(true);
-    Command(TfrmNetshare::kChkAll);
+    Clicked(host.tool().chkAll());
     for (int row = 0; row < host.tool().lvShares().Count(); ++row)
         EXPECT_TRUE(host.tool().lvShares().Checked(row));
     host.tool().lvShares().SetChecked(1, false);
-    Command(TfrmNetshare::kBtnDel);
+    Clicked(host.tool().btnDel());
     EXPECT_EQ(server.removed, (ShareNames{L"Music", L"照片"}));
     EXPECT_EQ(Names(), ShareNames{L"print$"});
 
     host.tool().chkAll().SetChecked(false);
     host.tool().lvShares().SetChecked(0, true);
-    Command(TfrmNetshare::kChkAll);
+    Clicked(host.tool().chkAll());
     EXPECT_FALSE(host.tool().lvShares().Checked(0));
 }
 
 TEST_F(SharesWindow, StopWithNothingCheckedOnlyRebuilds) {
     const int before = server.enumerations;
     server.shares.push_back({L"Later", L"E:\\Later", L""});
-    Command(TfrmNetshare::kBtnDel);
+    Clicked(host.tool().btnDel());
     EXPECT_TRUE(server.removed.empty());
     EXPECT_EQ(server.enumerations, before + 1);
     EXPECT_EQ(Names(), (ShareNames{L"Music", L"print$", L"照片", L"Later"}));
@@ -126,8 +124,8 @@ TEST_F(SharesWindow, MenuActsOnTheSelectedRowOnly) {
     host.tool().lvShares().Select(2);
     Command(TfrmNetshare::kMnOpen);
     ASSERT_EQ(launches.size(), 1u);
-    EXPECT_EQ(launches[0].program, L"explorer");
-    EXPECT_EQ(launches[0].parameters, L"/n,/select,\"D:\\共享 照片\"");
+    EXPECT_EQ(launches[0].target, L"explorer.exe");
+    EXPECT_EQ(launches[0].arguments, L"/n,/select,\"D:\\共享 照片\"");
 
     host.tool().lvShares().Select(0);
     Command(TfrmNetshare::kMnNDel);

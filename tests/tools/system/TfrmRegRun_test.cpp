@@ -1,6 +1,7 @@
 // The start-up window over the real registry: rows, colours, removal, "LastKey" and the file manager.
-#include "common/win/system_routines.h"
+#include "common/win/folders.h"
 #include "registry_guard.h"
+#include "shell_recorder.h"
 #include "temp_dir.h"
 #include "tool_host.h"
 #include "tools/system/TfrmRegRun.h"
@@ -19,11 +20,6 @@ constexpr wchar_t kWindows[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion
 constexpr wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr int kRatingColumn = 2;
 
-struct Launch {
-    std::wstring program;
-    std::wstring parameters;
-};
-
 class StartupWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -33,9 +29,6 @@ protected:
         registry.SetText(HKEY_LOCAL_MACHINE, kWinlogon, L"userinit", L"C:\\windows\\system32\\userinit.exe,");
         registry.SetText(HKEY_LOCAL_MACHINE, kWinlogon, L"shell", L"explorer.exe");
         registry.Keep(HKEY_CURRENT_USER, kRegeditAppletKey, L"LastKey");
-        host.tool().SetLauncher([this](const std::wstring& program, const std::wstring& parameters) {
-            launches.push_back({program, parameters});
-        });
     }
 
     int Row(const std::wstring& name) {
@@ -76,7 +69,8 @@ protected:
     test::TempDir startup;
     test::RegistryGuard registry;
     test::ToolHost<TfrmRegRun> host;
-    std::vector<Launch> launches;
+    test::ShellRecorder shell;
+    std::vector<ShellRequest>& launches = shell.requests;
 };
 
 TEST_F(StartupWindow, ShowsTheItemsWithColumnsMenuAndColours) {
@@ -154,7 +148,7 @@ TEST_F(StartupWindow, OpenRegistryWritesLastKeyThenStartsTheEditor) {
     SelectAndChoose(L"TarvikLink.lnk", TfrmRegRun::kNOpenReg);
     EXPECT_EQ(test::ReadText(HKEY_CURRENT_USER, kRegeditAppletKey, L"LastKey"), L"开始->程序->启动");
     ASSERT_EQ(launches.size(), 1u);
-    EXPECT_EQ(launches[0].program, L"regedit");
+    EXPECT_EQ(launches[0].target, L"regedit");
 
     SelectAndChoose(L"shell", TfrmRegRun::kNOpenReg);
     EXPECT_EQ(test::ReadText(HKEY_CURRENT_USER, kRegeditAppletKey, L"LastKey"),
@@ -175,9 +169,9 @@ TEST_F(StartupWindow, OpenFileSelectsOnlyTheProgramAsOneQuotedPath) {
     SelectAndChoose(L"TarvikNowhere", TfrmRegRun::kNOpenFile);
     DeleteFileW(probe.c_str());
     ASSERT_EQ(launches.size(), 2u) << "a program found nowhere opens nothing";
-    EXPECT_EQ(launches[0].program, L"explorer");
-    EXPECT_EQ(launches[0].parameters, L"/n,/select,\"" + SystemDir() + L"\\tarvik-probe.exe\"");
-    EXPECT_EQ(launches[1].parameters, L"/n,/select,\"C:\\x\\a.exe\"");
+    EXPECT_EQ(launches[0].target, L"explorer.exe");
+    EXPECT_EQ(launches[0].arguments, L"/n,/select,\"" + SystemDir() + L"\\tarvik-probe.exe\"");
+    EXPECT_EQ(launches[1].arguments, L"/n,/select,\"C:\\x\\a.exe\"");
 }
 
 TEST_F(StartupWindow, MenuActionsWithoutASelectedRowDoNothing) {

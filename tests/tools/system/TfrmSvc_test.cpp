@@ -32,9 +32,11 @@ protected:
         const int row = Row(service);
         return row < 0 ? L"(no row)" : host.tool().lv1().Text(row, column);
     }
+    // Chooses a menu command for the service's row and waits until the window has acted on it.
     void Choose(const std::wstring& service, int command) {
         host.tool().lv1().Select(Row(service));
         SendMessageW(host.tool().Hwnd(), WM_COMMAND, command, 0);
+        ASSERT_TRUE(test::PumpUntil([&] { return !host.tool().Busy(); }));
     }
     void Click(const std::wstring& service) {
         host.tool().lv1().Select(Row(service));
@@ -92,6 +94,20 @@ TEST_F(ServicesWindow, StopsStartsAndSwitchesTheSpooler) {
     Choose(kSpooler, TfrmSvc::kNAuto);
     EXPECT_EQ(Cell(kSpooler, kStartColumn), L"自动");
     EXPECT_EQ(test::StartTypeOf(kSpooler), static_cast<int>(kStartAuto));
+}
+
+TEST_F(ServicesWindow, AStopWaitsForTheServiceOnTheWorkerAndTheListFollowsWhenItIsDone) {
+    TSvcClass::SetService(kSpooler, kStartDemand);
+    TSvcClass::ServiceStart(L"", kSpooler);
+    host.Show();
+    ASSERT_EQ(Cell(kSpooler, kStateColumn), L"启用");
+    host.tool().lv1().Select(Row(kSpooler));
+    SendMessageW(host.tool().Hwnd(), WM_COMMAND, TfrmSvc::kNStop, 0);
+    // The command returned at once: the list is rebuilt only when the worker's result reaches the window.
+    EXPECT_TRUE(host.tool().Busy());
+    EXPECT_EQ(Cell(kSpooler, kStateColumn), L"启用");
+    ASSERT_TRUE(test::PumpUntil([&] { return !host.tool().Busy(); }));
+    EXPECT_EQ(Cell(kSpooler, kStateColumn), L"停用");
 }
 
 TEST_F(ServicesWindow, AnActionWithNoRowSelectedOnlyRefreshes) {

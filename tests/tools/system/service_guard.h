@@ -1,6 +1,7 @@
 // Puts a real service back as the test found it: its start type and whether it was running.
 #pragma once
 
+#include "common/win/services.h"
 #include "tools/system/svc_class.h"
 
 #include <string>
@@ -9,20 +10,8 @@ namespace tarvik::test {
 
 // Start type of a service as the manager reports it, or -1.
 inline int StartTypeOf(const std::wstring& name) {
-    int startType = -1;
-    if (SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT)) {
-        if (SC_HANDLE service = OpenServiceW(manager, name.c_str(), SERVICE_QUERY_CONFIG)) {
-            DWORD needed = 0;
-            QueryServiceConfigW(service, nullptr, 0, &needed);
-            std::string buffer(needed, '\0');
-            auto* config = reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.data());
-            if (needed > 0 && QueryServiceConfigW(service, config, needed, &needed))
-                startType = static_cast<int>(config->dwStartType);
-            CloseServiceHandle(service);
-        }
-        CloseServiceHandle(manager);
-    }
-    return startType;
+    const auto config = ServiceManager::Connect().Open(name, SERVICE_QUERY_CONFIG).QueryConfig();
+    return config ? static_cast<int>(config->startType) : -1;
 }
 
 class ServiceGuard {

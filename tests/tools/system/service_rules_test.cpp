@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
-
 using namespace tarvik::system;
 
 namespace {
@@ -17,82 +15,6 @@ TEST(StartTypeName, EveryCodeAndTheRest) {
         EXPECT_EQ(StartTypeName(code), name) << code;
         EXPECT_EQ(FieldText(StartTypeName(code), kSvcShortBytes), name) << "fits the field";
     }
-}
-
-// A service whose answers the test scripts; the sleeps are counted, not slept.
-struct ScriptedService {
-    std::deque<std::optional<ServiceProgress>> answers;
-    std::optional<ServiceProgress> last;
-    std::uint64_t slept = 0;
-    int queries = 0;
-
-    bool Wait(std::uint32_t target, ServiceProgress first) {
-        return WaitForServiceState(
-            target, first,
-            [this] {
-                ++queries;
-                if (!answers.empty()) {
-                    last = answers.front();
-                    answers.pop_front();
-                }
-                return last;
-            },
-            [this](std::uint32_t ms) { slept += ms; });
-    }
-};
-
-constexpr std::uint32_t kStartPending = 2;
-
-TEST(WaitForServiceState, EndsOnTheTarget) {
-    ScriptedService service;
-    service.answers = {ServiceProgress{kStartPending, 1, 200}, ServiceProgress{kStartPending, 2, 200},
-                       ServiceProgress{kStateCodeRunning, 0, 0}};
-    EXPECT_TRUE(service.Wait(kStateCodeRunning, {kStartPending, 0, 200}));
-    EXPECT_EQ(service.queries, 3);
-    EXPECT_EQ(service.slept, 600u);
-}
-
-TEST(WaitForServiceState, AlreadyThereNeedsNoQuery) {
-    ScriptedService service;
-    EXPECT_TRUE(service.Wait(kStateCodeStopped, {kStateCodeStopped, 0, 0}));
-    EXPECT_EQ(service.queries, 0);
-}
-
-TEST(WaitForServiceState, AStandingCheckpointEndsAfterTheStallLimit) {
-    ScriptedService service;
-    service.answers = {ServiceProgress{kStartPending, 3, 0}};
-    EXPECT_FALSE(service.Wait(kStateCodeRunning, {kStartPending, 3, 0}));
-    EXPECT_GE(service.slept, kServiceStallLimitMs);
-    EXPECT_LT(service.slept, kServiceStallLimitMs + kServiceMaxPollMs);
-}
-
-TEST(WaitForServiceState, AHugeHintIsWaitedInBoundedSteps) {
-    ScriptedService service;
-    service.answers = {ServiceProgress{kStartPending, 1, 3'600'000}};
-    EXPECT_FALSE(service.Wait(kStateCodeRunning, {kStartPending, 1, 3'600'000}));
-    EXPECT_LT(service.slept, kServiceStallLimitMs + kServiceMaxPollMs);
-}
-
-TEST(WaitForServiceState, ProgressKeepsTheWaitGoing) {
-    ScriptedService service;
-    // Every answer moves the checkpoint: the wait lasts far beyond the stall limit and reaches the target.
-    for (std::uint32_t point = 1; point <= 100; ++point)
-        service.answers.push_back(ServiceProgress{kStartPending, point, kServiceMaxPollMs});
-    service.answers.push_back(ServiceProgress{kStateCodeRunning, 0, 0});
-    EXPECT_TRUE(service.Wait(kStateCodeRunning, {kStartPending, 0, kServiceMaxPollMs}));
-    EXPECT_GT(service.slept, kServiceStallLimitMs);
-}
-
-TEST(WaitForServiceState, AFailedQueryOrFallingCheckpointEndsTheWait) {
-    ScriptedService failing;
-    failing.answers = {std::nullopt};
-    EXPECT_FALSE(failing.Wait(kStateCodeRunning, {kStartPending, 0, 100}));
-    EXPECT_EQ(failing.queries, 1);
-
-    ScriptedService falling;
-    falling.answers = {ServiceProgress{kStartPending, 4, 100}, ServiceProgress{kStartPending, 2, 100}};
-    EXPECT_FALSE(falling.Wait(kStateCodeRunning, {kStartPending, 3, 100}));
-    EXPECT_EQ(falling.queries, 2);
 }
 
 } // namespace

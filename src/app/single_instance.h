@@ -1,0 +1,23 @@
+// The single-instance rule: the first instance holds the named mutex "Tarvik" for its whole run; a later one
+// finds it taken.
+#pragma once
+
+#include <windows.h>
+
+namespace tarvik::app {
+
+class SingleInstance {
+public:
+    SingleInstance() = default;
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    // Takes the name for this process; false when another instance holds it already.
+    bool Claim();
+
+private:
+    HANDLE mutex_ = nullptr;
+};
+
+} // namespace tarvik::app

@@ -1,0 +1,96 @@
+// The patch catalogue "msfix.dll": the length A of the header section and B of the sub-record section
+// (signed 32-bit), then the two sections, each a scrambled zlib stream of fixed-size records. A header
+// (TFixHead) describes one bulletin; a sub-record (TFixSub) one download of it for one system and product.
+#pragma once
+
+#include "common/bytestream.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tarvik::patches {
+
+inline constexpr std::size_t kFixFileHeaderSize = 8;
+inline constexpr std::size_t kFixHeadSize = 1124;
+inline constexpr std::size_t kFixSubSize = 296;
+
+// Sizes of the length-prefixed text fields (one length byte, then up to size - 1 characters).
+inline constexpr std::size_t kShowNameSize = 64;
+inline constexpr std::size_t kKbidSize = 64;
+inline constexpr std::size_t kPubtimeSize = 16;
+inline constexpr std::size_t kRunparSize = 64;
+inline constexpr std::size_t kTitleSize = 256;
+inline constexpr std::size_t kDiscSize = 256;
+inline constexpr std::size_t kFixtypeSize = 128;
+inline constexpr std::size_t kLinkSize = 256;
+inline constexpr std::size_t kLevelSize = 16;
+inline constexpr std::size_t kFixsizeSize = 16;
+inline constexpr std::size_t kDownurlSize = 256;
+
+// The longest status text the "提示" cell's field holds, in bytes of the ANSI code page.
+inline constexpr std::size_t kMaxLevelBytes = kLevelSize - 1;
+
+// One bulletin. Texts are ANSI bytes of the system code page, as stored.
+struct TFixHead {
+    std::int32_t id = 0;
+    std::string ShowName; // column "漏洞"
+    std::string KBID;     // KB number text, such as KB958644: the installed check and the marker key
+    std::string pubtime;  // column "发布日期"
+    std::string runpar;   // the installer's command-line parameters
+    std::string title;    // column "说明"
+    std::string disc;     // carried, not shown
+    std::string fixtype;  // carried, not shown
+    std::string link;     // carried, not shown
+    std::string level;    // column "提示"; the fix run writes its status texts into a row's copy
+    friend bool operator==(const TFixHead&, const TFixHead&) = default;
+};
+
+// One download of a bulletin: for which system (ver, x64, sp) and product (soft, softver).
+struct TFixSub {
+    std::int32_t id = 0;      // the header's id
+    std::int32_t ver = 0;     // operating-system code (TVers::ver)
+    std::int32_t x64 = 0;     // 32 or 64
+    std::int32_t sp = 0;      // service pack
+    std::int32_t soft = 0;    // product selector, 0 for the system itself
+    std::int32_t softver = 0; // the level code the selected product must have
+    std::string fixsize;      // size text, carried, not shown
+    std::string downurl;      // download address of the installer
+    friend bool operator==(const TFixSub&, const TFixSub&) = default;
+};
+
+// One record from exactly its size of bytes, and back. Length bytes above a field's room are clamped to
+// it; encoding refuses texts longer than their field holds with TarvikError.
+TFixHead DecodeFixHead(std::span<const std::uint8_t> record);
+TFixSub DecodeFixSub(std::span<const std::uint8_t> record);
+Bytes EncodeFixHead(const TFixHead& head);
+Bytes EncodeFixSub(const TFixSub& sub);
+
+// The two sections of a file, still packed. A file shorter than its 8-byte header, a negative length, or
+// lengths running past the end of the file throw TarvikError. Bytes after section B are ignored.
+struct FixCatalogueSections {
+    ByteStream heads;
+    ByteStream subs;
+};
+FixCatalogueSections SplitFixCatalogue(std::span<const std::uint8_t> file);
+
+// Descrambles and inflates one section in place; a section that does not inflate throws TarvikError
+// naming it.
+enum class FixSection { Heads, Subs };
+void UnpackFixSection(ByteStream& section, FixSection which);
+
+// Every whole record of an unpacked section; a trailing partial record is ignored.
+std::vector<TFixHead> DecodeHeadSection(std::span<const std::uint8_t> plain);
+std::vector<TFixSub> DecodeSubSection(std::span<const std::uint8_t> plain);
+
+// Every record of a catalogue, as stored.
+struct FixCatalogueRaw {
+    std::vector<TFixHead> heads;
+    std::vector<TFixSub> subs;
+};
+FixCatalogueRaw UnpackFixCatalogue(std::span<const std::uint8_t> file);
+Bytes PackFixCatalogue(const FixCatalogueRaw& records);
+
+} // namespace tarvik::patches

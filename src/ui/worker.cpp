@@ -1,0 +1,44 @@
+#include "ui/worker.h"
+
+#include "ui/gui_thread.h"
+#include "ui/window.h"
+
+#include <algorithm>
+
+namespace tarvik::ui {
+
+void Worker::Job::Post(std::function<void()> work) const {
+    PostToGui(owner_, std::move(work));
+}
+
+bool Worker::Job::Send(std::function<void()> work) const {
+    return SendToGui(owner_, std::move(work), &stop_);
+}
+
+Worker::Worker(Window& owner) : owner_(owner), links_(owner.links_) {
+    owner.links_->workers.push_back(this);
+}
+
+Worker::~Worker() {
+    StopAndWait();
+    if (auto links = links_.lock())
+        std::erase(links->workers, this);
+}
+
+void Worker::Start(std::function<void(const Job& job)> job) {
+    StopAndWait();
+    stop_ = false;
+    running_ = true;
+    thread_ = std::thread([this, job = std::move(job), owner = owner_.Hwnd()] {
+        job(Job(owner, stop_));
+        running_ = false;
+    });
+}
+
+void Worker::StopAndWait() {
+    stop_ = true;
+    if (thread_.joinable())
+        thread_.join();
+}
+
+} // namespace tarvik::ui

@@ -1,0 +1,491 @@
+// The main window in this process: tree, hosting, tray, auto-start, the single-instance rule, and quitting
+// while a tool's worker runs.
+#include "app/app_texts.h"
+#include "app/tool_tree.h"
+#include "common/file_io.h"
+#include "common/maker_server.h"
+#include "common/win/folders.h"
+#include "common/win/registry.h"
+#include "common/win/files.h"
+#include "gui_test_support.h"
+#include "temp_dir.h"
+#include "tools/cleanup/TfrmCleanTemp.h"
+#include "tools/malware/plugdb_file.h"
+#include "tools/tool_classes.h"
+#include "ui/message_box.h"
+#include "ui/metrics.h"
+#include "ui/subclass.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <chrono>
+
+using namespace tarvik;
+using namespace tarvik::app;
+using tarvik::test::ClassOf;
+using tarvik::test::Pump;
+using tarvik::test::PumpUntil;
+using tarvik::test::Recorded;
+
+namespace {
+
+constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr UINT kTrayMessage = WM_APP + 1;
+
+std::optional<std::wstring> RunValue() {
+    return RegKey::Open(HKEY_LOCAL_MACHINE, kRunKey).ReadString(L"ZRWMU");
+}
+
+using tarvik::test::RunValueGuard;
+
+class MainWindow : public testing::Test {
+protected:
+    // The mouse stays where an earlier test (or run) left it; over the tree it would show a description.
+    // The tools opened here may miss data files beside the test program: their messages are answered. The
+    // plug-in scanner closes itself without its database, so it gets an empty one, as an install has one.
+    void SetUp() override {
+        SetCursorPos(0, 0);
+        ui::SetMessageBoxHandler([](HWND, const std::wstring&, const std::wstring&, UINT) { return IDOK; });
+        const std::wstring database = AppDir() + L"plugscan.dll";
+        if (GetFileAttributesW(database.c_str()) == INVALID_FILE_ATTRIBUTES)
+            WriteFileBytes(std::filesystem::path(database), malware::PackPlugDb({}));
+    }
+    void TearDown() override { ui::SetMessageBoxHandler(nullptr); }
+
+    TfrmMain& Start(std::vector<std::wstring> args = {}) {
+        main_ = std::make_unique<TfrmMain>(std::move(args), recorded_.Environment());
+        Pump();
+        return *main_;
+    }
+
+    HTREEITEM Node(int level, std::wstring_view text) {
+        for (HTREEITEM item = main_->tv1().Root(); item != nullptr; item = main_->tv1().NextFlat(item))
+            if (main_->tv1().ItemLevel(item) == level && main_->tv1().ItemText(item) == text)
+                return item;
+        ADD_FAILURE() << "no node " << std::string(text.begin(), text.end());
+        return nullptr;
+    }
+
+    void Choose(int level, std::wstring_view text, MouseButton button = MouseButton::Left) {
+        main_->tv1().Select(Node(level, text));
+        main_->tv1MouseUp(button);
+        Pump();
+    }
+
+    POINT CenterOf(HTREEITEM item) {
+        const RECT r = main_->tv1().ItemRect(item);
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+
+    int FormsOfClass(const std::wstring& name) {
+        int count = 0;
+        for (HWND form : ui::Application::Instance().Forms())
+            count += ClassOf(form) == name ? 1 : 0;
+        return count;
+    }
+
+    RunValueGuard runGuard_;
+    Recorded recorded_;
+    std::unique_ptr<TfrmMain> main_;
+};
+
+TEST_F(MainWindow, StartsWithCaptionStatusTreeAndHomePage) {
+    TfrmMain& main = Start();
+    EXPECT_TRUE(main.Started());
+    EXPECT_TRUE(main.Visible());
+    EXPECT_EQ(main.Text(), L"Tarvik  2.0.0.5  公测版");
+    EXPECT_EQ(main.stat1().PanelText(1), L"版本号:2.0.0.5, 已经是最新版本.");
+    EXPECT_EQ(main.stat1().PanelText(0), L"");
+
+    RECT client{};
+    GetClientRect(main.Hwnd(), &client);
+    EXPECT_EQ(client.right, 625);
+    EXPECT_EQ(client.bottom, 465);
+    EXPECT_NE(GetWindowLongW(main.Hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+
+    // The whole tree, expanded, with "用户辅助" (flat index 1) selected and the images by level.
+    int nodes = 0;
+    for (HTREEITEM item = main.tv1().Root(); item != nullptr; item = main.tv1().NextFlat(item)) {
+        ++nodes;
+        const int level = main.tv1().ItemLevel(item);
+        if (level < 2) {
+            EXPECT_TRUE(main.tv1().IsExpanded(item));
+        }
+        EXPECT_EQ(main.tv1().ItemImage(item, false), level == 0 ? 1 : level == 1 ? 2 : I_IMAGENONE);
+        EXPECT_EQ(main.tv1().ItemImage(item, true), level == 0 ? 1 : level == 1 ? 2 : 0);
+    }
+    EXPECT_EQ(nodes, 25);
+    EXPECT_EQ(main.tv1().ItemText(main.tv1().Selected()), L"用户辅助");
+
+    // The home page is in front; the four pre-created tools exist, hidden.
+    ASSERT_NE(main.frm(), nullptr);
+    EXPECT_EQ(main.frm()->ClassName(), L"TfrmIndex");
+    EXPECT_TRUE(main.frm()->Visible());
+    EXPECT_EQ(GetParent(main.frm()->Hwnd()), main.pnl1());
+    for (const wchar_t* tool : {L"TfrmHotFix", L"TfrmRegRun", L"TFrmPlugScan", L"TfrmOneKey"}) {
+        HWND form = ui::Application::Instance().FindFormByClass(tool);
+        ASSERT_NE(form, nullptr) << std::wstring(tool).size();
+        EXPECT_FALSE(IsWindowVisible(form));
+    }
+}
+
+// With larger text the window and its parts grow with the DPI: the sizes above are the 96-DPI design.
+TEST_F(MainWindow, GrowsWithTheScreenDpi) {
+    struct AtLargeText {
+        AtLargeText() { ui::SetDpiForTests(144); }
+        ~AtLargeText() { ui::SetDpiForTests(0); }
+    } largeText;
+    TfrmMain& main = Start();
+    RECT client{}, tree{}, panel{};
+    GetClientRect(main.Hwnd(), &client);
+    EXPECT_EQ(client.right, 938);
+    EXPECT_EQ(client.bottom, 698);
+    GetWindowRect(main.tv1().Hwnd(), &tree);
+    EXPECT_EQ(tree.right - tree.left, 230);
+    GetClientRect(main.pnl1(), &panel);
+    EXPECT_EQ(panel.right, client.right - 230);
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(main.tv1().Hwnd(), WM_GETFONT, 0, 0)), sizeof(font), &font);
+    EXPECT_EQ(font.lfHeight, -18);
+    main_.reset();
+}
+
+TEST_F(MainWindow, StartUpDeletesALeftoverUpdater) {
+    const std::wstring updater = AppDir() + L"update.exe";
+    HANDLE file = CreateFileW(updater.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    Start();
+    EXPECT_EQ(GetFileAttributesW(updater.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(MainWindow, HostsOneWindowPerToolClass) {
+    TfrmMain& main = Start();
+    ui::ToolWindow* clean = main.LoadFrm(L"TfrmCleanTemp", true);
+    ui::ToolWindow* again = main.LoadFrm(L"TfrmCleanTemp", true);
+    EXPECT_EQ(clean, again);
+    EXPECT_EQ(FormsOfClass(L"TfrmCleanTemp"), 1);
+
+    // Filling the panel.
+    RECT panel{}, tool{};
+    GetClientRect(main.pnl1(), &panel);
+    GetWindowRect(clean->Hwnd(), &tool);
+    EXPECT_EQ(tool.right - tool.left, panel.right);
+    EXPECT_EQ(tool.bottom - tool.top, panel.bottom);
+    EXPECT_NE(GetWindowLongW(clean->Hwnd(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+
+    // Two other tools one after the other: the first is hidden, the second shown.
+    ui::ToolWindow* processes = main.LoadFrm(L"TFrmJinCheng", true);
+    EXPECT_FALSE(clean->Visible());
+    EXPECT_TRUE(processes->Visible());
+    EXPECT_EQ(main.frm(), processes);
+
+    // A pre-created tool is found among the application's windows, not created again.
+    main.LoadFrm(L"TfrmRegRun", true);
+    EXPECT_EQ(FormsOfClass(L"TfrmRegRun"), 1);
+}
+
+TEST_F(MainWindow, UpdateWindowStaysBehindTheNextTool) {
+    TfrmMain& main = Start();
+    ui::ToolWindow* update = main.LoadFrm(L"TfrmUpdate", true);
+    ui::ToolWindow* clean = main.LoadFrm(L"TfrmCleanTemp", true);
+    EXPECT_TRUE(update->Visible());
+    EXPECT_TRUE(clean->Visible());
+    // Children are listed from the top of the z-order: the new tool comes before the update window.
+    HWND first = nullptr;
+    for (HWND child = GetWindow(main.pnl1(), GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (child == clean->Hwnd() || child == update->Hwnd()) {
+            first = child;
+            break;
+        }
+    }
+    EXPECT_EQ(first, clean->Hwnd());
+    // Leaving the new tool hides it, but still not the update window.
+    main.LoadFrm(L"TfrmSvc", true);
+    EXPECT_FALSE(clean->Visible());
+    EXPECT_TRUE(update->Visible());
+}
+
+TEST_F(MainWindow, TreeClicksActOnTheSelectedToolOnly) {
+    TfrmMain& main = Start();
+    ui::ToolWindow* before = main.frm();
+    Choose(0, L"欢迎使用");
+    Choose(1, L"用户辅助");
+    Choose(1, L"帮助");
+    EXPECT_EQ(main.frm(), before);
+    EXPECT_TRUE(recorded_.urls.empty());
+
+    Choose(2, L"垃圾清理", MouseButton::Right);
+    EXPECT_EQ(main.frm(), before);
+
+    Choose(2, L"垃圾清理");
+    EXPECT_EQ(main.frm()->ClassName(), L"TfrmCleanTemp");
+    EXPECT_TRUE(main.frm()->Visible());
+
+    Choose(2, L"远程协助");
+    EXPECT_EQ(main.frm()->ClassName(), L"TfrmCleanTemp");
+    EXPECT_EQ(recorded_.messages, std::vector<std::wstring>{L"当前版本暂不提供本功能!"});
+
+    Choose(2, L"帮助");
+    EXPECT_EQ(recorded_.urls, std::vector<std::wstring>{MakerUrl(L"/bbs")});
+
+    Choose(2, L"关于");
+    EXPECT_EQ(main.frm()->ClassName(), L"TAboutBox");
+}
+
+// Every tool node opens a window of its own class.
+TEST_F(MainWindow, EveryToolNodeHostsItsWindow) {
+    TfrmMain& main = Start();
+    for (const ToolNode& node : ToolTree()) {
+        if (node.action != NodeAction::OpenTool)
+            continue;
+        Choose(2, node.text);
+        ASSERT_NE(main.frm(), nullptr);
+        EXPECT_EQ(main.frm()->ClassName(), node.toolClass);
+        EXPECT_TRUE(main.frm()->Visible());
+    }
+}
+
+// A real mouse click on a tool node goes through the tree's own notification.
+TEST_F(MainWindow, RealClickOnATreeNodeOpensTheTool) {
+    TfrmMain& main = Start();
+    // Input goes to the foreground window: on a cold start the desktop may take a moment to give it.
+    ASSERT_TRUE(PumpUntil([&] {
+        SetForegroundWindow(main.Hwnd());
+        return GetForegroundWindow() == main.Hwnd();
+    }));
+    POINT at = CenterOf(Node(2, L"进程管理"));
+    ClientToScreen(main.tv1().Hwnd(), &at);
+    SetCursorPos(at.x, at.y);
+    INPUT clicks[2] = {};
+    clicks[0].type = clicks[1].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, clicks, sizeof(INPUT));
+    EXPECT_TRUE(PumpUntil([&] { return main.frm()->ClassName() == L"TFrmJinCheng"; }));
+    EXPECT_EQ(main.tv1().ItemText(main.tv1().Selected()), L"进程管理");
+}
+
+TEST_F(MainWindow, HoverShowsDescriptionsAndTheHandCursor) {
+    TfrmMain& main = Start();
+    const struct {
+        int level;
+        std::wstring_view text, description;
+    } cases[] = {
+        {2, L"垃圾清理", L"清理本机存在的垃圾文件"},
+        {1, L"帮助", L"帮助"},
+        {2, L"帮助", L"帮助"},
+        {1, L"用户辅助", L""},
+        {0, L"欢迎使用", L""},
+    };
+    const HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
+    for (const auto& c : cases) {
+        const POINT at = CenterOf(Node(c.level, c.text));
+        // Through the tree's own mouse message, as the mouse would send it.
+        SendMessageW(main.tv1().Hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+        EXPECT_EQ(main.stat1().PanelText(0), c.description) << c.level;
+        EXPECT_EQ(GetCursor() == hand, !c.description.empty()) << c.level;
+    }
+    main.tv1MouseMove({5, 2000}); // below every node
+    EXPECT_EQ(main.stat1().PanelText(0), L"");
+
+    main.tv1MouseMove(CenterOf(Node(2, L"关于")));
+    EXPECT_EQ(main.stat1().PanelText(0), L"关于");
+    SendMessageW(main.tv1().Hwnd(), WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(main.stat1().PanelText(0), L"");
+}
+
+TEST_F(MainWindow, AutoStartWritesAndDeletesTheRunValue) {
+    RegKey::Create(HKEY_LOCAL_MACHINE, kRunKey).DeleteValue(L"ZRWMU");
+    TfrmMain& main = Start();
+    // Every launch writes the value, with the path quoted.
+    wchar_t exe[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    EXPECT_EQ(RunValue(), AutoStartCommand(exe));
+    EXPECT_TRUE(main.pm1().Checked(N7));
+    EXPECT_EQ(main.pm1().Caption(N7), L"随系统启动");
+
+    SendMessageW(main.Hwnd(), WM_COMMAND, N7, 0);
+    EXPECT_EQ(RunValue(), std::nullopt);
+    EXPECT_FALSE(main.pm1().Checked(N7));
+
+    // FormShow reads the state back from the registry.
+    main.pm1().SetChecked(N7, true);
+    main.Show(false);
+    main.Show(true);
+    EXPECT_FALSE(main.pm1().Checked(N7));
+    RegKey::Create(HKEY_LOCAL_MACHINE, kRunKey).WriteString(L"ZRWMU", L"x");
+    main.Show(false);
+    main.Show(true);
+    EXPECT_TRUE(main.pm1().Checked(N7));
+
+    SendMessageW(main.Hwnd(), WM_COMMAND, N7, 0);
+    EXPECT_EQ(RunValue(), std::nullopt);
+    SendMessageW(main.Hwnd(), WM_COMMAND, N7, 0);
+    EXPECT_EQ(RunValue(), AutoStartCommand(exe));
+}
+
+TEST_F(MainWindow, MinimiseAndCloseHideToTheTray) {
+    TfrmMain& main = Start();
+    for (WPARAM command : {SC_MINIMIZE, SC_CLOSE}) {
+        main.Show(true);
+        SendMessageW(main.Hwnd(), WM_SYSCOMMAND, command, 0);
+        EXPECT_FALSE(main.Visible());
+        EXPECT_TRUE(IsWindow(main.Hwnd()));
+        EXPECT_EQ(main.tray1().BalloonTitle(), L"提示");
+        EXPECT_EQ(main.tray1().BalloonText(), L"Tarvik运行中");
+    }
+    EXPECT_EQ(recorded_.terminations, 0);
+
+    // Back from the tray with the home page in front, after another tool was current.
+    main.LoadFrm(L"TfrmSvc", false);
+    SendMessageW(main.Hwnd(), kTrayMessage, 0, WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(main.Visible());
+    EXPECT_EQ(main.frm()->ClassName(), L"TfrmIndex");
+    EXPECT_TRUE(main.frm()->Visible());
+
+    // "退出程序" is the way out.
+    SendMessageW(main.Hwnd(), WM_COMMAND, N1, 0);
+    EXPECT_EQ(recorded_.terminations, 1);
+}
+
+TEST_F(MainWindow, RestoringFromTheTrayClampsToTheScreen) {
+    TfrmMain& main = Start();
+    SetWindowPos(main.Hwnd(), nullptr, 100, -200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    main.Show(false);
+    SendMessageW(main.Hwnd(), kTrayMessage, 0, WM_LBUTTONDBLCLK);
+    RECT r{};
+    GetWindowRect(main.Hwnd(), &r);
+    EXPECT_EQ(r.top, -1);
+    EXPECT_EQ(r.left, 100);
+}
+
+TEST_F(MainWindow, StartedAtLogonStaysHiddenAndReportsTheBootTime) {
+    recorded_.uptime = 61'500;
+    TfrmMain& main = Start({L"-start"});
+    EXPECT_TRUE(main.Started());
+    EXPECT_FALSE(main.Visible());
+    EXPECT_EQ(main.tray1().BalloonTitle(), L"Tarvik");
+    EXPECT_EQ(main.tray1().BalloonText(), L"本次开机用了 1 分 1 秒");
+}
+
+TEST_F(MainWindow, OnlyAnExactFirstArgumentCounts) {
+    for (const std::vector<std::wstring>& args :
+         {std::vector<std::wstring>{L"-START"}, std::vector<std::wstring>{L"x", L"-start"}}) {
+        TfrmMain& main = Start(args);
+        EXPECT_TRUE(main.Visible());
+        EXPECT_EQ(main.tray1().BalloonText(), L"");
+        main_.reset();
+    }
+}
+
+TEST_F(MainWindow, SecondMainWindowInOneProcessIsRefused) {
+    Start();
+    Recorded second;
+    TfrmMain refused({}, second.Environment());
+    EXPECT_FALSE(refused.Started());
+    EXPECT_EQ(second.terminations, 1);
+    EXPECT_EQ(second.waits, std::vector<DWORD>{1000});
+    EXPECT_EQ(refused.tray1().BalloonTitle(), L"Tarvik");
+    EXPECT_EQ(refused.tray1().BalloonText(), L"Tarvik运行中");
+
+    Recorded updated;
+    TfrmMain restarted({L"-update"}, updated.Environment());
+    EXPECT_TRUE(restarted.Started());
+    EXPECT_EQ(updated.terminations, 0);
+}
+
+TEST_F(MainWindow, UpdateLinkCoversTheOwnerDrawnVersionPanel) {
+    TfrmMain& main = Start();
+    EXPECT_FALSE(main.lblUpdate().Visible());
+    EXPECT_EQ(GetParent(main.lblUpdate().Hwnd()), main.stat1().Hwnd());
+    EXPECT_EQ(main.lblUpdate().Text(), L"发现新版本,      点这里进行升级");
+
+    // What the update check does when it finds a newer build.
+    main.stat1().SetPanelOwnerDrawn(1);
+    UpdateWindow(main.stat1().Hwnd());
+    Pump();
+    ASSERT_TRUE(main.lblUpdate().Visible());
+    const RECT panel = main.stat1().PanelRect(1);
+    RECT label{};
+    GetWindowRect(main.lblUpdate().Hwnd(), &label);
+    MapWindowPoints(nullptr, main.stat1().Hwnd(), reinterpret_cast<POINT*>(&label), 2);
+    EXPECT_EQ(label.left, panel.left);
+    EXPECT_EQ(label.top, panel.top);
+    EXPECT_EQ(label.right - label.left, panel.right - panel.left - 15);
+    EXPECT_EQ(label.bottom - label.top, panel.bottom - panel.top);
+
+    SendMessageW(main.lblUpdate().Hwnd(), WM_LBUTTONUP, 0, 0);
+    EXPECT_FALSE(main.lblUpdate().Visible());
+    EXPECT_EQ(main.frm()->ClassName(), L"TfrmUpdate");
+}
+
+TEST_F(MainWindow, TrayMenuOpensUpdateAboutAndHelp) {
+    TfrmMain& main = Start();
+    main.Show(false);
+    // From the hidden window, the chosen window ends in front (not the home page that showing brings).
+    SendMessageW(main.Hwnd(), WM_COMMAND, NAbout, 0);
+    EXPECT_TRUE(main.Visible());
+    EXPECT_EQ(main.frm()->ClassName(), L"TAboutBox");
+    EXPECT_TRUE(main.frm()->Visible());
+    main.Show(false);
+    SendMessageW(main.Hwnd(), WM_COMMAND, NUpdate, 0);
+    EXPECT_EQ(main.frm()->ClassName(), L"TfrmUpdate");
+    EXPECT_TRUE(main.frm()->Visible());
+    SendMessageW(main.Hwnd(), WM_COMMAND, NLink, 0);
+    EXPECT_EQ(recorded_.urls, std::vector<std::wstring>{MakerUrl(L"/bbs")});
+}
+
+// "退出程序" while the junk cleaner walks the whole system drive: the message loop ends and the program is
+// gone (main window, tools, the walk's worker) within a second, though the walk is far from its end.
+TEST_F(MainWindow, QuittingDuringADeepCleanEndsTheProgramWithinASecond) {
+    app::MainEnvironment environment = recorded_.Environment();
+    environment.terminate = [] { ui::Application::Instance().Terminate(); };
+    main_ = std::make_unique<TfrmMain>(std::vector<std::wstring>{}, environment);
+    auto* cleaner = dynamic_cast<cleanup::TfrmCleanTemp*>(main_->LoadFrm(tools::kTfrmCleanTemp, true));
+    ASSERT_NE(cleaner, nullptr);
+    // The walk hands every folder over and waits until it is shown: it goes on only while messages are
+    // handled, so it cannot finish unseen. Ahead of it lie junk files that take long to measure: a walk that
+    // did not stop would need seconds for them.
+    cleaner->SetHandOverInterval(0);
+    test::TempDir junk;
+    for (int i = 0; i < 200; ++i)
+        test::TempDir::WriteFile(junk / (L"slow" + std::to_wstring(i) + L".tmp"), "x");
+    cleaner->SetSizeOf([](const std::wstring& path) {
+        Sleep(10);
+        return FileSizeOf(path);
+    });
+    bool onTheDrive = false;
+    ui::Subclass(cleaner->lbl1().Hwnd(), [&](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message == WM_SETTEXT && lstrcmpiW(reinterpret_cast<const wchar_t*>(lParam), L"C:\\") == 0)
+            onTheDrive = true;
+        return std::nullopt;
+    });
+    cleaner->chkDeepClean().SetChecked(true);
+    cleaner->btnScan().Click();
+    ASSERT_TRUE(PumpUntil([&] { return onTheDrive; }));
+
+    const auto chosen = std::chrono::steady_clock::now();
+    PostMessageW(main_->Hwnd(), WM_COMMAND, N1, 0); // as the tray menu sends it
+    ui::Application::Instance().Run();
+    EXPECT_NE(cleaner->lbl1().Text(), L"扫描完成！您可以自行勾选要清理的文件。");
+    main_.reset();
+    const auto elapsed = std::chrono::steady_clock::now() - chosen;
+    EXPECT_LT(elapsed, std::chrono::seconds(1));
+    EXPECT_TRUE(cleanup::TfrmCleanTemp::Idle());
+}
+
+TEST_F(MainWindow, ClosingReleasesTheHotKeyAndItsAtom) {
+    TfrmMain& main = Start();
+    EXPECT_NE(main.hotkeyid(), 0u);
+    EXPECT_NE(GlobalFindAtomW(L"Tarvik.GameKey.F7"), 0);
+    main_.reset();
+    EXPECT_EQ(GlobalFindAtomW(L"Tarvik.GameKey.F7"), 0);
+    // F7 is free again.
+    EXPECT_TRUE(RegisterHotKey(nullptr, 1, 0, VK_F7));
+    UnregisterHotKey(nullptr, 1);
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+#include "tools/patches/fix_catalogue.h"
+
+#include "common/ansi.h"
+#include "common/datafile.h"
+#include "common/error.h"
+#include "common/record_fields.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvik::patches {
+namespace {
+
+FixCatalogueRaw Sample() {
+    FixCatalogueRaw raw;
+    TFixHead head;
+    head.id = 1;
+    head.ShowName = "MS08-067";
+    head.KBID = "KB958644";
+    head.pubtime = "2008-10-23";
+    head.runpar = "/quiet /norestart";
+    head.title = WideToAnsi(L"服务器服务中的漏洞可能允许远程执行代码");
+    head.disc = std::string(255, 'd'); // every field at its longest
+    head.fixtype = std::string(127, 't');
+    head.link = std::string(255, 'l');
+    head.level = WideToAnsi(L"严重");
+    raw.heads.push_back(head);
+    head.id = -7;
+    head.KBID.clear();
+    raw.heads.push_back(head);
+    raw.subs.push_back({1, 2002, 32, 3, 0, 0, "3.2 MB", "http://127.0.0.1/a/WindowsXP-KB958644-x86-CHS.exe"});
+    raw.subs.push_back({-7, 2009, 64, 1, 40, 80, std::string(15, 's'), std::string(255, 'u')});
+    return raw;
+}
+
+// A file of the catalogue's layout from raw, unpacked section bytes.
+Bytes FileOf(const Bytes& plainHeads, const Bytes& plainSubs) {
+    return JoinSections({PackSection(plainHeads), PackSection(plainSubs)});
+}
+
+std::wstring DamageMessage(const Bytes& file) {
+    try {
+        UnpackFixCatalogue(file);
+    } catch (const TarvikError& error) {
+        return error.Message();
+    }
+    return L"(read without error)";
+}
+
+TEST(FixCatalogue, PacksAndReadsBackEveryField) {
+    const FixCatalogueRaw raw = Sample();
+    const Bytes file = PackFixCatalogue(raw);
+    const FixCatalogueRaw back = UnpackFixCatalogue(file);
+    EXPECT_EQ(back.heads, raw.heads);
+    EXPECT_EQ(back.subs, raw.subs);
+    EXPECT_EQ(PackFixCatalogue(back), file);
+}
+
+TEST(FixCatalogue, RecordsHaveTheFixedLayout) {
+    const Bytes head = EncodeFixHead(Sample().heads[0]);
+    ASSERT_EQ(head.size(), 1124u);
+    EXPECT_EQ(ReadInt32(head, 0), 1);
+    EXPECT_EQ(head[4], 8); // "MS08-067"
+    EXPECT_EQ(std::string(head.begin() + 5, head.begin() + 13), "MS08-067");
+    EXPECT_EQ(head[68], 8); // KBID
+    EXPECT_EQ(std::string(head.begin() + 69, head.begin() + 77), "KB958644");
+    EXPECT_EQ(head[132], 10); // pubtime
+    EXPECT_EQ(head[1108], 4); // level "严重" in two double-byte characters
+    const Bytes sub = EncodeFixSub(Sample().subs[1]);
+    ASSERT_EQ(sub.size(), 296u);
+    EXPECT_EQ(ReadInt32(sub, 4), 2009);
+    EXPECT_EQ(ReadInt32(sub, 8), 64);
+    EXPECT_EQ(ReadInt32(sub, 16), 40);
+    EXPECT_EQ(ReadInt32(sub, 20), 80);
+    EXPECT_EQ(sub[24], 15);
+    EXPECT_EQ(sub[40], 255);
+}
+
+TEST(FixCatalogue, TextsLongerThanTheirFieldAreRefusedWhenPacked) {
+    FixCatalogueRaw raw = Sample();
+    raw.heads[0].level = std::string(16, 'x');
+    EXPECT_THROW(PackFixCatalogue(raw), TarvikError);
+    raw = Sample();
+    raw.subs[0].downurl = std::string(256, 'x');
+    EXPECT_THROW(PackFixCatalogue(raw), TarvikError);
+}
+
+TEST(FixCatalogue, LengthBytesAreClampedToTheirField) {
+    Bytes head = EncodeFixHead(Sample().heads[0]);
+    head[1108] = 255; // level: a 16-byte field claims 255 characters
+    head[4] = 200;    // ShowName: 64 bytes
+    std::fill(head.begin() + 1109, head.end(), 'z');
+    const TFixHead read = DecodeFixHead(head);
+    EXPECT_EQ(read.level, std::string(15, 'z'));
+    EXPECT_EQ(read.ShowName.size(), 63u);
+    EXPECT_EQ(read.ShowName.substr(0, 8), "MS08-067");
+
+    Bytes sub = EncodeFixSub(Sample().subs[0]);
+    sub[40] = 255; // downurl already at most 255: the whole field
+    EXPECT_EQ(DecodeFixSub(sub).downurl.size(), 255u);
+}
+
+TEST(FixCatalogue, ATrailingPartialRecordIsIgnored) {
+    Bytes heads = EncodeFixHead(Sample().heads[0]);
+    heads.resize(heads.size() + kFixHeadSize - 1, 'x');
+    Bytes subs = EncodeFixSub(Sample().subs[0]);
+    const Bytes second = EncodeFixSub(Sample().subs[1]);
+    subs.insert(subs.end(), second.begin(), second.end() - 1);
+    const FixCatalogueRaw raw = UnpackFixCatalogue(FileOf(heads, subs));
+    ASSERT_EQ(raw.heads.size(), 1u);
+    ASSERT_EQ(raw.subs.size(), 1u);
+    EXPECT_EQ(raw.subs[0], Sample().subs[0]);
+
+    // Empty sections are a catalogue without entries.
+    const FixCatalogueRaw empty = UnpackFixCatalogue(FileOf({}, {}));
+    EXPECT_TRUE(empty.heads.empty());
+    EXPECT_TRUE(empty.subs.empty());
+}
+
+TEST(FixCatalogue, DamagedFilesGiveAClearError) {
+    const Bytes good = PackFixCatalogue(Sample());
+    const std::int32_t lengthA = ReadInt32(good, 0);
+    const std::int32_t lengthB = ReadInt32(good, 4);
+
+    const auto withLengths = [&](std::int32_t a, std::int32_t b) {
+        Bytes file = good;
+        WriteInt32(file, 0, a);
+        WriteInt32(file, 4, b);
+        return file;
+    };
+    Bytes swapped = good; // the sub-record section where the headers should be: not a zlib stream there
+    std::swap(swapped[8], swapped[9]);
+    Bytes garbageA = good;
+    for (std::size_t i = 8; i < 8 + static_cast<std::size_t>(lengthA); ++i)
+        garbageA[i] = static_cast<std::uint8_t>(i * 31);
+    Bytes garbageB = good;
+    for (std::size_t i = 8 + static_cast<std::size_t>(lengthA); i < good.size(); ++i)
+        garbageB[i] ^= 0xFF;
+
+    const struct {
+        const char* name;
+        Bytes file;
+        std::wstring says;
+    } cases[] = {
+        {"empty file", {}, L"文件太短"},
+        {"seven bytes", Bytes(good.begin(), good.begin() + 7), L"文件太短"},
+        {"only the lengths", Bytes(good.begin(), good.begin() + 8), L"超出文件末尾"},
+        {"negative A", withLengths(-1, lengthB), L"头记录段长度为负"},
+        {"most negative A", withLengths(INT32_MIN, lengthB), L"头记录段长度为负"},
+        {"negative B", withLengths(lengthA, -5), L"子记录段长度为负"},
+        {"A beyond the file", withLengths(static_cast<std::int32_t>(good.size()), 0), L"头记录段长度"},
+        {"largest A", withLengths(INT32_MAX, lengthB), L"超出文件末尾"},
+        {"B beyond the file", withLengths(lengthA, lengthB + 1), L"子记录段长度"},
+        {"truncated in B", Bytes(good.begin(), good.end() - 3), L"超出文件末尾"},
+        {"A of zero", withLengths(0, lengthB), L"头记录段无法解压"},
+        {"header section damaged", garbageA, L"头记录段无法解压"},
+        {"sub-record section damaged", garbageB, L"子记录段无法解压"},
+        {"first bytes swapped", swapped, L"头记录段无法解压"},
+    };
+    for (const auto& c : cases) {
+        const std::wstring message = DamageMessage(c.file);
+        EXPECT_NE(message.find(c.says), std::wstring::npos) << c.name;
+    }
+}
+
+TEST(FixCatalogue, BytesAfterTheSectionsAreIgnored) {
+    Bytes file = PackFixCatalogue(Sample());
+    file.insert(file.end(), {'t', 'a', 'i', 'l'});
+    EXPECT_EQ(UnpackFixCatalogue(file).subs, Sample().subs);
+}
+
+} // namespace
+} // namespace tarvik::patches

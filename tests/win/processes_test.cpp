@@ -1,0 +1,88 @@
+// The process routines against copies of the sleeper fixture that the tests start under names of their own.
+#include "common/ascii_text.h"
+#include "common/win/processes.h"
+#include "sleeper.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace tarvik;
+using tarvik::test::Sleeper;
+using tarvik::test::TempDir;
+
+namespace {
+
+const ProcessEntry* Find(const std::vector<ProcessEntry>& processes, DWORD pid) {
+    const auto found = std::find_if(processes.begin(), processes.end(),
+                                    [&](const ProcessEntry& process) { return process.pid == pid; });
+    return found == processes.end() ? nullptr : &*found;
+}
+
+// A name no other process of the machine has, so a lookup by name can only find the test's own.
+std::wstring UniqueName() { return L"tarvik_proc_" + std::to_wstring(GetTickCount()) + L".exe"; }
+
+TEST(KillProcessById, EndsTheProcessAndReturnsOnlyOnceItIsGone) {
+    TempDir dir;
+    Sleeper sleeper(dir / UniqueName());
+    ASSERT_TRUE(sleeper.Running());
+    ASSERT_NE(Find(SnapshotProcesses(), sleeper.Pid()), nullptr);
+
+    EXPECT_TRUE(KillProcessById(sleeper.Pid(), 5000));
+    EXPECT_TRUE(sleeper.Ended(0)) << "the wait ends when the process has gone, not before";
+    EXPECT_EQ(sleeper.ExitCode(), 0u);
+    EXPECT_EQ(Find(SnapshotProcesses(), sleeper.Pid()), nullptr) << "a snapshot taken next no longer lists it";
+}
+
+TEST(KillProcessById, WithoutWaitingTheProcessStillEnds) {
+    TempDir dir;
+    Sleeper sleeper(dir / UniqueName());
+    ASSERT_TRUE(sleeper.Running());
+    EXPECT_TRUE(KillProcessById(sleeper.Pid(), 0));
+    EXPECT_TRUE(sleeper.Ended());
+}
+
+TEST(KillProcessById, NothingToEndIsAFailure) {
+    EXPECT_FALSE(KillProcessById(0));
+    EXPECT_FALSE(KillProcessById(0xFFFFFFF0));
+}
+
+TEST(SnapshotProcesses, ListsNameAndParentAndModulesOnlyWhenAsked) {
+    TempDir dir;
+    const std::wstring name = UniqueName();
+    Sleeper sleeper(dir / name);
+    ASSERT_TRUE(sleeper.Running());
+
+    const std::vector<ProcessEntry> plain = SnapshotProcesses();
+    const ProcessEntry* entry = Find(plain, sleeper.Pid());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->name, name);
+    EXPECT_EQ(entry->parentPid, GetCurrentProcessId());
+    EXPECT_TRUE(entry->modules.empty());
+
+    const std::vector<ProcessEntry> full = SnapshotProcessesWithModules();
+    entry = Find(full, sleeper.Pid());
+    ASSERT_NE(entry, nullptr);
+    ASSERT_FALSE(entry->modules.empty());
+    EXPECT_EQ(AsciiUpper(entry->modules.front().name), AsciiUpper(name)) << "the executable comes first";
+    EXPECT_EQ(AsciiUpper(entry->modules.front().path), AsciiUpper(sleeper.Path()));
+    const bool hasKernel = std::any_of(entry->modules.begin(), entry->modules.end(), [](const ModuleEntry& module) {
+        return AsciiUpper(module.name) == L"KERNEL32.DLL";
+    });
+    EXPECT_TRUE(hasKernel);
+    EXPECT_TRUE(SnapshotModules(0xFFFFFFF0).empty());
+}
+
+TEST(FindProcessByName, MatchesTheFileNameWithoutCase) {
+    TempDir dir;
+    const std::wstring name = UniqueName();
+    Sleeper sleeper(dir / name);
+    ASSERT_TRUE(sleeper.Running());
+    EXPECT_EQ(FindProcessByName(name), sleeper.Pid());
+    EXPECT_EQ(FindProcessByName(AsciiUpper(name)), sleeper.Pid());
+    EXPECT_EQ(FindProcessByName(dir / name), std::nullopt) << "a path is not a file name";
+    EXPECT_EQ(FindProcessByName(L"tarvik_no_such_process.exe"), std::nullopt);
+}
+
+} // namespace
