@@ -12,6 +12,7 @@
 #include "tools/system/TfrmRegRun.h"
 #include "tools/system/TfrmSvc.h"
 #include "tools/tool_classes.h"
+#include "tools/tracking/TfrmMon.h"
 
 #include <vector>
 
@@ -51,7 +52,7 @@ const std::vector<BuiltTool>& BuiltTools() {
         {tools::kTfrmNetshare, &Make<system::TfrmNetshare>},    {tools::kTFrmKillerSet, &Make<malware::TFrmKillerSet>},
         {tools::kTfrmVKiller, &Make<malware::TfrmVKiller>},     {tools::kTfrmCleanTemp, &Make<cleanup::TfrmCleanTemp>},
         {tools::kTFrmPlugScan, &Make<malware::TFrmPlugScan>},   {tools::kTFrmJinCheng, &Make<network::TFrmJinCheng>},
-        {tools::kTfrmLocalConn, &Make<network::TfrmLocalConn>},
+        {tools::kTfrmLocalConn, &Make<network::TfrmLocalConn>}, {tools::kTfrmMon, &Make<tracking::TfrmMon>},
     };
     return tools;
 }

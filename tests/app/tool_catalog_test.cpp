@@ -13,6 +13,7 @@
 #include "tools/system/TfrmRegRun.h"
 #include "tools/system/TfrmSvc.h"
 #include "tools/tool_classes.h"
+#include "tools/tracking/TfrmMon.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ constexpr BuiltTool kBuilt[] = {
     {tools::kTFrmKillerSet, &Is<malware::TFrmKillerSet>}, {tools::kTfrmVKiller, &Is<malware::TfrmVKiller>},
     {tools::kTFrmJinCheng, &Is<network::TFrmJinCheng>},   {tools::kTfrmLocalConn, &Is<network::TfrmLocalConn>},
     {tools::kTfrmRegRun, &Is<system::TfrmRegRun>},        {tools::kTfrmSvc, &Is<system::TfrmSvc>},
-    {tools::kTfrmNetshare, &Is<system::TfrmNetshare>},
+    {tools::kTfrmNetshare, &Is<system::TfrmNetshare>},    {tools::kTfrmMon, &Is<tracking::TfrmMon>},
 };
 
 bool IsBuilt(std::wstring_view className) {
