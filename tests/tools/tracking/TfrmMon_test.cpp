@@ -59,6 +59,7 @@ protected:
     }
     // Chooses `folder` with "..." (the dialog answered by the test) and presses "监控".
     void WatchFolder(const std::wstring& folder) {
+        mon().pgc1().Select(TfrmMon::kFileTab);
         host.paths.push_back(folder);
         mon().btnBrowse().Click();
         mon().btnMon().Click();
@@ -125,6 +126,7 @@ TEST_F(FileTracking, CreateRenameAndDeleteBecomeRowsInTheirOrder) {
                                        {L"命名", In(L"报告.txt"), In(L"新报告.txt")},
                                        {L"删除", In(L"新报告.txt"), L""}};
     EXPECT_EQ(Rows(), expected);
+    test::SaveWindowPicture(GetParent(GetParent(mon().Hwnd())), "TfrmMon-files-rows");
     for (int row = 0; row < mon().lvFiles().Count(); ++row) {
         const std::wstring time = mon().lvFiles().Text(row, kTimeColumn);
         EXPECT_NE(time.find(L':'), std::wstring::npos) << "a time of day in the first column";
@@ -172,6 +174,7 @@ public:
                   const std::wstring path = folder + L"\\busy" + std::to_wstring(i % 50);
                   Touch(path);
                   DeleteFileW(path.c_str());
+                  Sleep(1); // a steady stream, not one that starves everything else of the wineserver
               }
           }) {}
     ~BusyFolder() {
@@ -313,6 +316,7 @@ TEST_F(RouteTracing, AFarRouteGivesEveryLineForm) {
         L"链路追踪完成",
     };
     EXPECT_EQ(TraceIn(host.tool(), L"203.0.113.9"), expected);
+    test::SaveWindowPicture(GetParent(GetParent(host.tool().Hwnd())), "TfrmMon-route-lines");
 }
 
 TEST_F(RouteTracing, AHostThatNeverAnswersGivesThirtyHops) {
