@@ -5,10 +5,10 @@
 #include "common/win/folders.h"
 #include "tools/tool_classes.h"
 #include "ui/file_dialogs.h"
-#include "ui/gui_thread.h"
 #include "ui/message_box.h"
 #include "ui/metrics.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -33,6 +33,11 @@ constexpr int kPathColumnWidth = 150;
 constexpr int kTimeColumn = 0;
 constexpr int kTimeColumnWidth = 70; // until the rows' times need more
 constexpr int kCellPadding = 16;     // around a cell's text (the first column's is the wider)
+// The list takes up what the watcher reported this long after it last did so and was drawn: soon enough to
+// look immediate. The pause is counted from the end of the drawing, so however fast changes come and
+// however slow the drawing, the GUI thread has that time free for the user, and its message queue empties.
+constexpr UINT_PTR kShowChangesTimer = 1;
+constexpr UINT kShowChangesInterval = 50; // ms
 
 // The host name of the maker's server: the trace's initial target.
 std::wstring MakerHost() {
@@ -95,18 +100,9 @@ void TfrmMon::BuildControls() {
     pgc1_.Select(kRouteTab);
 
     FileSystemWatcher1_.SetWatchedDir(edtPath_.Text());
-    // Runs on the watcher's thread: the batch goes to the GUI thread without waiting, so stopping the watch
-    // (which waits for that thread) can never wait for the GUI thread in turn.
-    FileSystemWatcher1_.SetOnChange([this, window = Hwnd()](const std::vector<TFileChange>& changes) {
-        ui::PostToGui(window, [this, changes, run = watchRun_] {
-            if (run != watchRun_)
-                return; // handed over before the watch it belongs to was stopped
-            lvFiles_.BeginUpdate();
-            for (const TFileChange& change : changes)
-                FileSystemWatcher1Change(change.operation, change.FileName1, change.FileName2);
-            lvFiles_.EndUpdate();
-        });
-    });
+    // Runs on the watcher's thread and never waits for the GUI thread, so stopping the watch (which waits for
+    // that thread) cannot wait for the GUI thread in turn.
+    FileSystemWatcher1_.SetOnChange([this](const std::vector<TFileChange>& changes) { KeepChanges(changes); });
     icmp_.LoadIcmp(icmpDir_);
 }
 
@@ -141,11 +137,67 @@ void TfrmMon::FormClose() {
     Destroy();
 }
 
+LRESULT TfrmMon::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER && wParam == kShowChangesTimer) {
+        KillTimer(Hwnd(), kShowChangesTimer);
+        ShowKeptChanges();
+        if (FileSystemWatcher1_.Actived())
+            SetTimer(Hwnd(), kShowChangesTimer, kShowChangesInterval, nullptr);
+        return 0;
+    }
+    return ToolWindow::HandleMessage(message, wParam, lParam);
+}
+
 void TfrmMon::StopWork() {
     FileSystemWatcher1_.SetActived(false);
-    ++watchRun_;
+    if (Hwnd() != nullptr)
+        KillTimer(Hwnd(), kShowChangesTimer);
+    {
+        const std::lock_guard guard(keptLock_);
+        kept_.clear(); // the window is going: nobody will see them
+    }
     traceWorker_.StopAndWait();
     icmp_.FreeIcmp();
+}
+
+void TfrmMon::StartWatching() {
+    SetTimer(Hwnd(), kShowChangesTimer, kShowChangesInterval, nullptr);
+    FileSystemWatcher1_.SetActived(true);
+}
+
+// Every change reported while watching is shown, none after: the watcher's thread has left when the
+// watcher is inactive, and what it kept until then becomes rows now.
+void TfrmMon::StopWatching() {
+    FileSystemWatcher1_.SetActived(false);
+    KillTimer(Hwnd(), kShowChangesTimer);
+    ShowKeptChanges();
+}
+
+void TfrmMon::KeepChanges(const std::vector<TFileChange>& changes) {
+    const std::lock_guard guard(keptLock_);
+    kept_.insert(kept_.end(), changes.begin(), changes.end());
+    // More than the list can hold would only be trimmed again: the oldest go now, so a GUI thread that
+    // falls behind a flood of changes never makes this grow without end.
+    while (kept_.size() > static_cast<std::size_t>(kMaxTrackedRows))
+        kept_.pop_front();
+}
+
+void TfrmMon::ShowKeptChanges() {
+    std::deque<TFileChange> changes;
+    {
+        const std::lock_guard guard(keptLock_);
+        changes.swap(kept_);
+    }
+    if (changes.empty())
+        return;
+    // Rows that the newest ones would push out at once are not added at all.
+    while (changes.size() > static_cast<std::size_t>(std::max(rowLimit_, 0)))
+        changes.pop_front();
+    lvFiles_.BeginUpdate();
+    for (const TFileChange& change : changes)
+        FileSystemWatcher1Change(change.operation, change.FileName1, change.FileName2);
+    lvFiles_.EndUpdate();
+    UpdateWindow(lvFiles_.Hwnd());
 }
 
 void TfrmMon::btnBrowseClick() {
@@ -164,12 +216,11 @@ void TfrmMon::btnMonClick() {
         }
         btnMon_.SetText(kStopCaption);
         btnBrowse_.Enable(false);
-        FileSystemWatcher1_.SetActived(true);
+        StartWatching();
     } else {
         btnMon_.SetText(kMonitorCaption);
         btnBrowse_.Enable(true);
-        FileSystemWatcher1_.SetActived(false); // returns when the watcher's thread has left
-        ++watchRun_;
+        StopWatching();
     }
 }
 

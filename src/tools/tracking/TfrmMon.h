@@ -12,8 +12,10 @@
 #include "ui/tool_window.h"
 #include "ui/worker.h"
 
-#include <cstdint>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace tarvik::tracking {
 
@@ -67,11 +69,19 @@ protected:
     void BuildControls() override;
     void FormResize(int width, int height) override;
     void FormClose() override;
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     // Stops the watcher's thread and the trace and waits for both, then lets go of the library: nothing
     // either of them uses is freed before they have left.
     void StopWork();
+    // Starts or stops the watcher with the timer that shows what it reports.
+    void StartWatching();
+    void StopWatching();
+    // Watcher's thread: keeps a batch for the list.
+    void KeepChanges(const std::vector<TFileChange>& changes);
+    // GUI thread: the kept changes become rows.
+    void ShowKeptChanges();
     void AddRow(const std::wstring& operation, const std::wstring& FileName1, const std::wstring& FileName2);
 
     ui::TabControl pgc1_;
@@ -86,8 +96,11 @@ private:
     ui::ListBox lstTrace_;
 
     TFileSystemWatcher FileSystemWatcher1_;
-    // Counts the starts and stops of watching: a batch handed over by an earlier watch is dropped.
-    std::uint64_t watchRun_ = 0;
+    // What the watcher's thread reported and the list does not show yet. The thread only adds here, and the
+    // window's timer takes the lot: a busy folder then costs the GUI thread one tick at a time, never a queue
+    // of hand-offs that keeps it from painting and from the user's input.
+    std::mutex keptLock_;
+    std::deque<TFileChange> kept_;
     int rowLimit_ = kMaxTrackedRows;
 
     std::wstring icmpDir_;
