@@ -41,9 +41,18 @@ endfunction()
 # A data file beside the built tarvik.exe (natively: in build/<preset>/data), packed from its readable source
 # under data/ by `tarvik-data <command> pack` on demand, under the emulator in a cross build:
 #   cmake --build --preset windows-x64 --target <target>
+# A cross build without an emulator (the 32-bit release cannot run here) packs with the native tarvik-data of
+# its host-tools sub-build (TarvikUpdateSigning.cmake): the data files are the same bytes for every build.
 function(tarvik_data_file target command source file)
-  if(WIN32 AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
-    return()
+  if(WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR)
+    set(tool ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:tarvik-data>)
+    set(tool_target tarvik-data)
+  elseif(WIN32)
+    set(tool ${TARVIK_UPDATE_TOOL})
+    set(tool_target ${TARVIK_UPDATE_TOOL_TARGET})
+  else()
+    set(tool $<TARGET_FILE:tarvik-data>)
+    set(tool_target tarvik-data)
   endif()
   if(WIN32)
     set(dir $<TARGET_FILE_DIR:tarvik>)
@@ -52,9 +61,9 @@ function(tarvik_data_file target command source file)
   endif()
   add_custom_target(${target}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-    COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:tarvik-data> ${command} pack
-            ${PROJECT_SOURCE_DIR}/data/${source} ${dir}/${file}
-    DEPENDS tarvik-data ${PROJECT_SOURCE_DIR}/data/${source}
+    COMMAND ${tool} ${command} pack ${PROJECT_SOURCE_DIR}/data/${source} ${dir}/${file}
+    DEPENDS ${PROJECT_SOURCE_DIR}/data/${source}
     COMMENT "Packing data/${source} into ${file}"
     VERBATIM)
+  add_dependencies(${target} ${tool_target})
 endfunction()

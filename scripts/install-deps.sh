@@ -8,6 +8,8 @@ packages=(
   xvfb xauth x11-apps x11-utils imagemagick libssl-dev python3
   cmake ninja-build googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev locales
   openssl osslsigncode
+  # the installer (makensis), the portable archive, and listing both without running them
+  nsis zip unzip 7zip
   # headless browser that checks the diagnosis report as a user's browser shows it
   chromium
 )

@@ -3,7 +3,7 @@
 #   native       portable core with AddressSanitizer and UBSan
 #   fuzz         each libFuzzer target for a bounded time (TARVIK_FUZZ_SECONDS, default 15)
 #   windows-x64  everything, run under Wine: Win32 edges and the GUI under Xvfb
-#   windows-x86  the 32-bit release build (compiles and links)
+#   windows-x86  the 32-bit release build (compiles and links), its installer and archive checked
 # Ends with one line "Tests: N passed, N failed" over every CTest run.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -69,7 +69,19 @@ else
   failed_steps+=("windows-x64 build"); total_failed=$((total_failed + 1))
 fi
 
-if ! build windows-x86; then
+if build windows-x86; then
+  # The 32-bit installer and archive cannot run here: they are made and their contents checked against the
+  # list of shipped files.
+  package="$root/build/windows-x86/package"
+  version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows-x86/CMakeCache.txt)"
+  if cmake --build --preset windows-x86 --target release_package &&
+     python3 scripts/check-package.py "$package" "$package/tarvik-$version-setup.exe" \
+       "$package/tarvik-$version-portable.zip" "$version"; then
+    total_passed=$((total_passed + 1))
+  else
+    failed_steps+=("windows-x86 package"); total_failed=$((total_failed + 1))
+  fi
+else
   failed_steps+=("windows-x86 build"); total_failed=$((total_failed + 1))
 fi
 

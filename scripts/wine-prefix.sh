@@ -7,7 +7,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 marker="$WINEPREFIX/.tarvik-configured"
 [ -f "$marker" ] && exit 0
 
+# The build packs data files under Wine, several at once: one of them makes the prefix, the others wait.
 mkdir -p "$HOME" "$XDG_DATA_HOME"
+exec 9>"$TARVIK_WINE_STATE/.prefix-lock"
+flock 9
+[ -f "$marker" ] && exit 0
 echo "Creating the Wine prefix in $WINEPREFIX"
 tarvik_wine wineboot -i >/dev/null 2>&1 || true
 "$WINESERVER" -w

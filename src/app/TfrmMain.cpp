@@ -8,6 +8,8 @@
 #include "common/win/folders.h"
 #include "common/win/registry.h"
 #include "common/win/shell.h"
+#include "tools/personal/games_file.h"
+#include "tools/personal/games_xml.h"
 #include "tools/tool_classes.h"
 #include "ui/application.h"
 #include "ui/fonts.h"
@@ -47,22 +49,20 @@ constexpr UINT kTrayMessage = WM_APP + 1;
 
 constexpr UINT kMoveByCaption = 0xF012;
 constexpr int kStatusDescriptionPanel = 0;
-constexpr int kStatusVersionPanel = 1;
 constexpr DWORD kSecondInstanceWait = 1000;
 
-constexpr wchar_t kHotKeyAtomName[] = L"Tarvik.GameKey.F7";
 constexpr wchar_t kUpdateLinkCaption[] = L"发现新版本,      点这里进行升级";
 
 } // namespace
 
 MainEnvironment MainEnvironment::System() {
-    return {
-        [] { return static_cast<std::uint64_t>(GetTickCount64()); },
-        [](const std::wstring& url) { OpenAddress(url); },
-        [](HWND owner, const std::wstring& text) { ui::ShowMessage(owner, text); },
-        [] { ui::Application::Instance().Terminate(); },
-        [](DWORD milliseconds) { Sleep(milliseconds); },
-    };
+    MainEnvironment environment;
+    environment.millisecondsSinceBoot = [] { return static_cast<std::uint64_t>(GetTickCount64()); };
+    environment.openUrl = [](const std::wstring& url) { OpenAddress(url); };
+    environment.showMessage = [](HWND owner, const std::wstring& text) { ui::ShowMessage(owner, text); };
+    environment.terminate = [] { ui::Application::Instance().Terminate(); };
+    environment.wait = [](DWORD milliseconds) { Sleep(milliseconds); };
+    return environment;
 }
 
 TfrmMain::TfrmMain(std::vector<std::wstring> args, MainEnvironment environment)
@@ -220,9 +220,12 @@ void TfrmMain::FormCreate() {
         return; // nothing of this instance is wanted any more
     }
 
-    hotkeyAtom_ = GlobalAddAtomW(kHotKeyAtomName);
-    hotkeyid_ = hotkeyAtom_;
-    RegisterHotKey(Hwnd(), static_cast<int>(hotkeyid_), 0, VK_F7);
+    LoadGameKey();
+    hotKey_.Register(Hwnd());
+    tasks_.Start(
+        {Hwnd(), [this](const std::wstring& title, const std::wstring& text) { tray1_.ShowBalloon(title, text); },
+         environment_.scheduledShutdown, PersonalFolder(), environment_.taskClock, environment_.taskCheckInterval});
+    pnl1_.SetContext({{PersonalFolder(), tasks_.threadtask(), [this](const std::wstring& key) { gamekey = key; }}});
 
     tray1_.SetIcon(icon_);
     pm1_.SetChecked(N7, false);
@@ -235,6 +238,7 @@ void TfrmMain::FormCreate() {
         LoadFrm(tool, false);
 
     DeleteFileW((AppDir() + L"update.exe").c_str());
+    tmrUpdate_.Start(environment_.updateChecks, [this](bool newer) { UpdateChecked(newer); });
     started_ = true;
 
     if (!startedAtLogon)
@@ -248,11 +252,19 @@ void TfrmMain::FormShow() {
 }
 
 void TfrmMain::FormClose() {
-    if (hotkeyAtom_ != 0) {
-        UnregisterHotKey(Hwnd(), static_cast<int>(hotkeyid_));
-        GlobalDeleteAtom(hotkeyAtom_);
-        hotkeyAtom_ = 0;
-    }
+    hotKey_.Unregister();
+}
+
+std::wstring TfrmMain::PersonalFolder() const {
+    return environment_.personalFolder.empty() ? AppDir() : environment_.personalFolder;
+}
+
+void TfrmMain::LoadGameKey() {
+    gamekey = personal::LoadGameKey(PersonalFolder() + personal::kGamesFileName);
+}
+
+void TfrmMain::WMHotKey(WPARAM id) {
+    hotKey_.WMHotKey(id, gamekey);
 }
 
 ui::ToolWindow* TfrmMain::LoadFrm(std::wstring_view tfrm, bool Visible) {
@@ -379,8 +391,13 @@ LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         else if (lParam == WM_RBUTTONUP)
             pm1_.Popup();
         return 0;
+    case WM_TIMER:
+        if (wParam != UpdateCheckTimer::kTimerId)
+            break;
+        tmrUpdateTimer();
+        return 0;
     case WM_HOTKEY:
-        // Typing the game password into the focused window comes with the game protection tool.
+        WMHotKey(wParam);
         return 0;
     case WM_CTLCOLORSTATIC:
         return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));

@@ -2,8 +2,11 @@
 // and tray icon. Closing or minimising only hides it; the program ends through the tray menu.
 #pragma once
 
+#include "app/game_key_hot_key.h"
+#include "app/scheduled_tasks.h"
 #include "app/single_instance.h"
 #include "app/tool_panel.h"
+#include "app/update_check_timer.h"
 #include "ui/link_label.h"
 #include "ui/picture_box.h"
 #include "ui/popup_menu.h"
@@ -13,6 +16,7 @@
 #include "ui/tree_view.h"
 #include "ui/window.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +32,16 @@ struct MainEnvironment {
     std::function<void(HWND owner, const std::wstring& text)> showMessage;
     std::function<void()> terminate;
     std::function<void(DWORD milliseconds)> wait;
+    // What a scheduled shutdown does: only the program's entry point wires the real one; empty does nothing.
+    std::function<void()> scheduledShutdown;
+    // The folder of tasks.xml, games.xml and ring.wav, ending with a backslash; empty for the program's.
+    std::wstring personalFolder;
+    // The scheduled tasks' clock (null for the system's) and how often the runner looks at it.
+    std::shared_ptr<personal::TaskClock> taskClock;
+    std::chrono::milliseconds taskCheckInterval = personal::trdAutoTask::kCheckInterval;
+    // When the periodic update check runs (tests shorten it).
+    UpdateCheckDelays updateChecks{};
+    // The system's answers, without a shutdown.
     static MainEnvironment System();
 };
 
@@ -41,6 +55,9 @@ public:
     explicit TfrmMain(std::vector<std::wstring> args, MainEnvironment environment = MainEnvironment::System());
     ~TfrmMain() override;
 
+    // Status panel 1: the version text, or the update link over it.
+    static constexpr int kStatusVersionPanel = 1;
+
     // False when start-up ended the application (a second instance).
     bool Started() const { return started_; }
 
@@ -53,9 +70,16 @@ public:
     void img1MouseMove(WPARAM keys);
     void stat1DrawPanel(int panel, RECT rect);
     void lblUpdateClick();
+    void tmrUpdateTimer();
+    // A check found a newer build (the link is shown) or none (the version text is shown).
+    void UpdateChecked(bool newer);
     void trayDblClick();
     void N7Click();
     void Link();
+    // Reads the game password of games.xml into `gamekey` (empty without a readable one).
+    void LoadGameKey();
+    // F7: pastes `gamekey` into the focused window when `id` is `hotkeyid`.
+    void WMHotKey(WPARAM id);
 
     // The tool window hosted now (`frm`), the controls, and the tray, for the shell's callers and tests.
     ui::ToolWindow* frm() const { return pnl1_.Current(); }
@@ -64,8 +88,12 @@ public:
     ui::TrayIcon& tray1() { return tray1_; }
     ui::PopupMenu& pm1() { return pm1_; }
     ui::LinkLabel& lblUpdate() { return lblUpdate_; }
+    const UpdateCheckTimer& tmrUpdate() const { return tmrUpdate_; }
     HWND pnl1() const { return pnl1_.Hwnd(); }
-    UINT hotkeyid() const { return hotkeyid_; }
+    UINT hotkeyid() const { return hotKey_.hotkeyid(); }
+    // The scheduled tasks (`AutoTasks`) and their runner (`threadtask`).
+    personal::AutoTaskList& AutoTasks() { return tasks_.AutoTasks; }
+    personal::trdAutoTask* threadtask() const { return tasks_.threadtask(); }
     std::wstring gamekey;
 
 protected:
@@ -80,13 +108,14 @@ private:
     void BuildMenu();
     LRESULT tv1CustomDrawItem(NMTVCUSTOMDRAW& draw);
     void ShowFromTray();
+    std::wstring PersonalFolder() const;
 
     std::vector<std::wstring> args_;
     MainEnvironment environment_;
     bool started_ = false;
     SingleInstance instance_;
-    UINT hotkeyid_ = 0;
-    ATOM hotkeyAtom_ = 0;
+    GameKeyHotKey hotKey_;
+    ScheduledTasks tasks_;
     bool hoverHasDescription_ = false;
 
     ui::PictureBox img1_;
@@ -96,6 +125,7 @@ private:
     ui::LinkLabel lblUpdate_;
     ui::TrayIcon tray1_;
     ui::PopupMenu pm1_{*this};
+    UpdateCheckTimer tmrUpdate_{*this};
     HIMAGELIST il1_ = nullptr;
     HBITMAP banner_ = nullptr;
     HICON icon_ = nullptr;

@@ -1,6 +1,7 @@
 #include "app/auto_start.h"
 
 #include "app/app_texts.h"
+#include "common/win/folders.h"
 #include "common/win/registry.h"
 
 #include <windows.h>
@@ -12,18 +13,6 @@ namespace {
 
 constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t kRunValue[] = L"ZRWMU";
-
-std::wstring ExecutablePath() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}
 
 } // namespace
 
@@ -37,7 +26,7 @@ bool SetAutoStart(bool enabled) {
     if (!run)
         return false;
     if (enabled)
-        run.WriteString(kRunValue, AutoStartCommand(ExecutablePath()));
+        run.WriteString(kRunValue, AutoStartCommand(AppExePath()));
     else
         run.DeleteValue(kRunValue);
     return true;

@@ -1,5 +1,6 @@
 // Entry point of tarvik.exe: the application object, the main window and the message loop.
 #include "app/TfrmMain.h"
+#include "tools/personal/scheduled_shutdown.h"
 #include "ui/application.h"
 
 #include <commctrl.h>
@@ -18,6 +19,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
     auto& application = tarvik::ui::Application::Instance();
     application.SetTitle(L"Tarvik");
-    tarvik::app::TfrmMain frmMain(args);
+    // The only place the real shutdown is wired: everything else (tests) leaves the action empty.
+    auto environment = tarvik::app::MainEnvironment::System();
+    environment.scheduledShutdown = &tarvik::personal::ScheduledShutdown;
+    tarvik::app::TfrmMain frmMain(args, std::move(environment));
     return application.Run();
 }

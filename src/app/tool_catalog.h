@@ -2,6 +2,7 @@
 // so every node of the tree is hosted the same way.
 #pragma once
 
+#include "tools/personal/personal_links.h"
 #include "ui/tool_window.h"
 
 #include <memory>
@@ -9,6 +10,11 @@
 
 namespace tarvik::app {
 
-std::unique_ptr<ui::ToolWindow> CreateToolWindow(std::wstring_view className);
+// What the main window lends the tools it hosts.
+struct ToolContext {
+    personal::PersonalLinks personal;
+};
+
+std::unique_ptr<ui::ToolWindow> CreateToolWindow(std::wstring_view className, const ToolContext& context = {});
 
 } // namespace tarvik::app

@@ -32,7 +32,7 @@ ui::ToolWindow* ToolPanel::Load(std::wstring_view className, bool visible) {
     if (current_ != nullptr)
         found = Find(ui::Application::Instance().FindFormByClass(std::wstring(className)));
     if (found == nullptr) {
-        tools_.push_back(CreateToolWindow(className));
+        tools_.push_back(CreateToolWindow(className, context_));
         found = tools_.back().get();
         found->CreateIn(panel_.Hwnd());
     }

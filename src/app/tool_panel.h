@@ -4,6 +4,7 @@
 // its running work.
 #pragma once
 
+#include "app/tool_catalog.h"
 #include "ui/panel.h"
 #include "ui/tool_window.h"
 
@@ -16,6 +17,8 @@ namespace tarvik::app {
 class ToolPanel {
 public:
     void Create(ui::Window& parent, RECT bounds);
+    // What the windows created from now on are lent (the main window's task runner and game password).
+    void SetContext(ToolContext context) { context_ = std::move(context); }
     HWND Hwnd() const { return panel_.Hwnd(); }
     // Moves the panel; the hosted windows fill it again.
     void Move(RECT bounds);
@@ -31,6 +34,7 @@ private:
     ui::ToolWindow* Find(HWND form) const;
 
     ui::Panel panel_;
+    ToolContext context_;
     std::vector<std::unique_ptr<ui::ToolWindow>> tools_;
     ui::ToolWindow* current_ = nullptr;
 };

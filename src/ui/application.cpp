@@ -53,6 +53,8 @@ HWND Application::FindFormByClass(const std::wstring& className) const {
 }
 
 void Application::TranslateAndDispatch(MSG& message) {
+    if (const MessageHook hook = Instance().hook_; hook && hook(message))
+        return;
     // Tab and arrow keys move between the controls of the tool windows as in a dialog.
     HWND root = GetAncestor(message.hwnd, GA_ROOT);
     if (root != nullptr && IsDialogMessageW(root, &message))

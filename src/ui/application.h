@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ public:
     std::vector<HWND> Forms() const;
     HWND FindFormByClass(const std::wstring& className) const;
 
+    // Sees every message the loop takes from the queue before anything else does; true when it handled the
+    // message, which then goes no further. One hook at a time; an empty one removes it.
+    using MessageHook = std::function<bool(MSG& message)>;
+    void SetMessageHook(MessageHook hook) { hook_ = std::move(hook); }
+
     // Runs the message loop until Terminate; returns the exit code.
     int Run();
     void Terminate(int exitCode = 0) { PostQuitMessage(exitCode); }
@@ -39,6 +45,7 @@ private:
     HWND owner_ = nullptr;
     std::wstring title_ = L"Tarvik";
     std::vector<HWND> forms_;
+    MessageHook hook_;
 };
 
 } // namespace tarvik::ui

@@ -2,15 +2,16 @@
 
 namespace tarvik::ui {
 namespace {
-constexpr int kIconSize = 16;
 constexpr int kGrowBy = 16;
 } // namespace
 
-FileIconList::FileIconList()
-    : images_(ImageList_Create(kIconSize, kIconSize, ILC_COLOR32 | ILC_MASK, kGrowBy, kGrowBy)),
+FileIconList::FileIconList(int iconSize)
+    : images_(ImageList_Create(iconSize, iconSize, ILC_COLOR32 | ILC_MASK, kGrowBy, kGrowBy)),
       defaultIcon_(LoadIconW(nullptr, IDI_APPLICATION)) {}
 
-FileIconList::~FileIconList() { ImageList_Destroy(images_); }
+FileIconList::~FileIconList() {
+    ImageList_Destroy(images_);
+}
 
 int FileIconList::Add(HICON icon) {
     const int index = ImageList_AddIcon(images_, icon != nullptr ? icon : defaultIcon_);

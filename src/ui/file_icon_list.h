@@ -1,5 +1,5 @@
-// The small icons of a list of files (processes, connection owners): an image list that owns itself, where a
-// file without an icon of its own shows the default program icon.
+// The icons of a list of files (small for processes and connection owners, large for the games): an image list that
+// owns itself, where a file without an icon of its own shows the default program icon.
 #pragma once
 
 #include <windows.h>
@@ -10,7 +10,10 @@ namespace tarvik::ui {
 
 class FileIconList {
 public:
-    FileIconList();
+    static constexpr int kSmallIconSize = 16;
+    static constexpr int kLargeIconSize = 32;
+
+    explicit FileIconList(int iconSize = kSmallIconSize);
     ~FileIconList();
     FileIconList(const FileIconList&) = delete;
     FileIconList& operator=(const FileIconList&) = delete;

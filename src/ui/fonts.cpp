@@ -11,6 +11,7 @@ namespace {
 constexpr int kPointsPerInch = 72;
 constexpr int kControlPoints = 9;
 constexpr int kHeadingPoints = 16;
+constexpr int kBannerPoints = 12; // 16 pixels at 96 DPI
 constexpr wchar_t kFaceName[] = L"SimSun";
 
 // One font of each kind per DPI, made when first asked for and kept for the life of the program.
@@ -41,6 +42,9 @@ HFONT BoldFont() {
 }
 HFONT UnderlinedFont() {
     return FontOf(kControlPoints, FW_NORMAL, true);
+}
+HFONT BannerFont() {
+    return FontOf(kBannerPoints, FW_BOLD, false);
 }
 HFONT HeadingFont() {
     return FontOf(kHeadingPoints, FW_BOLD, false);

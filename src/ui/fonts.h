@@ -10,6 +10,8 @@ namespace tarvik::ui {
 HFONT DefaultFont();
 HFONT BoldFont();
 HFONT UnderlinedFont();
+// Bold, 16 pixels high at 96 DPI, for a line of guidance across a tool.
+HFONT BannerFont();
 // 16-point bold, for a tool's heading.
 HFONT HeadingFont();
 

@@ -146,6 +146,16 @@ std::optional<LRESULT> ListView::OnNotify(NMHDR& header) {
         if (onCustomDraw)
             return onCustomDraw(reinterpret_cast<NMLVCUSTOMDRAW&>(header));
         break;
+    case LVN_ENDLABELEDITW: {
+        const auto& edit = reinterpret_cast<NMLVDISPINFOW&>(header);
+        if (edit.item.pszText == nullptr)
+            return FALSE; // cancelled
+        const int row = edit.item.iItem;
+        const std::wstring text = edit.item.pszText;
+        SetText(row, 0, text);
+        Fire<int, const std::wstring&>(onEdited, row, text);
+        return TRUE;
+    }
     case LVN_GETINFOTIPW:
         if (onInfoTip) {
             auto& tip = reinterpret_cast<NMLVGETINFOTIPW&>(header);

@@ -45,6 +45,12 @@ public:
     std::vector<int> SelectedRows() const;
     void Select(int row);
 
+    // Starts editing a row's caption in place (LVS_EDITLABELS); onEdited runs when the user confirms.
+    void EditLabel(int row) {
+        SetFocus(hwnd_);
+        ListView_EditLabel(hwnd_, row);
+    }
+
     void SetImageList(HIMAGELIST images, int kind = LVSIL_SMALL) { ListView_SetImageList(hwnd_, images, kind); }
     void EnsureVisible(int row) { ListView_EnsureVisible(hwnd_, row, FALSE); }
     void RedrawRow(int row) { ListView_RedrawItems(hwnd_, row, row); }
@@ -63,6 +69,8 @@ public:
     std::function<void(int row)> onDoubleClick;
     // Custom drawing: the result of NM_CUSTOMDRAW (CDRF_...).
     std::function<LRESULT(NMLVCUSTOMDRAW& draw)> onCustomDraw;
+    // A caption edited in place and confirmed (not cancelled); the row keeps the new text.
+    std::function<void(int row, const std::wstring& text)> onEdited;
     // The hint of a row (LVS_EX_INFOTIP); empty for none.
     std::function<std::wstring(int row)> onInfoTip;
 

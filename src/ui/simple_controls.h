@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tarvik::ui {
 
@@ -40,6 +41,42 @@ protected:
     bool OnCommand(int code) override { return code == BN_CLICKED && Fire(onClick); }
 };
 
+// One radio button; buttons created one after the other on the same parent form one group (the first of
+// them gets WS_GROUP from its `first` flag).
+class RadioButton : public Control {
+public:
+    void Create(Window& parent, RECT bounds, const std::wstring& caption, bool first = false) {
+        CreateControl(parent, L"BUTTON", WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON | (first ? WS_GROUP : 0), 0,
+                      bounds, caption);
+    }
+    bool Checked() const { return SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+    // Chooses this button and clears the others of its group, as a click does.
+    void Select() {
+        for (HWND sibling = GetWindow(GetParent(hwnd_), GW_CHILD); sibling != nullptr;
+             sibling = GetWindow(sibling, GW_HWNDNEXT))
+            if (sibling != hwnd_ && (GetWindowLongW(sibling, GWL_STYLE) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+                SendMessageW(sibling, BM_SETCHECK, BST_UNCHECKED, 0);
+        SendMessageW(hwnd_, BM_SETCHECK, BST_CHECKED, 0);
+    }
+    void Click() { SendMessageW(hwnd_, BM_CLICK, 0, 0); }
+};
+
+// A time-of-day picker (hours, minutes, seconds in the user's format, changed with the arrows).
+class TimePicker : public Control {
+public:
+    void Create(Window& parent, RECT bounds) {
+        INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_DATE_CLASSES};
+        InitCommonControlsEx(&classes);
+        CreateControl(parent, DATETIMEPICK_CLASSW, WS_VISIBLE | WS_TABSTOP | DTS_TIMEFORMAT | DTS_UPDOWN, 0, bounds);
+    }
+    SYSTEMTIME Time() const {
+        SYSTEMTIME value{};
+        DateTime_GetSystemtime(hwnd_, &value);
+        return value;
+    }
+    void SetTime(const SYSTEMTIME& value) { DateTime_SetSystemtime(hwnd_, GDT_VALID, &value); }
+};
+
 class Label : public Control {
 public:
     void Create(Window& parent, RECT bounds, const std::wstring& caption, DWORD style = SS_LEFT) {
@@ -60,6 +97,19 @@ public:
         SendMessageW(hwnd_, EM_SETSEL, end, end);
         const std::wstring text = end == 0 ? line : L"\r\n" + line;
         SendMessageW(hwnd_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    // The text's lines without their line breaks (a multi-line edit's line breaks are CR LF); none when empty.
+    std::vector<std::wstring> Lines() const {
+        std::vector<std::wstring> lines;
+        const std::wstring text = Text();
+        for (std::size_t start = 0; !text.empty();) {
+            const std::size_t end = text.find(L"\r\n", start);
+            lines.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+            if (end == std::wstring::npos)
+                break;
+            start = end + 2;
+        }
+        return lines;
     }
     // After the user changed the text.
     std::function<void()> onChange;

@@ -31,6 +31,13 @@ void Window::Destroy() {
     }
 }
 
+Window* Window::FromHwnd(HWND hwnd) {
+    // Only windows of classes registered with our window procedure carry the object in their user data.
+    if (hwnd == nullptr || GetClassLongPtrW(hwnd, GCLP_WNDPROC) != reinterpret_cast<ULONG_PTR>(&Window::WndProc))
+        return nullptr;
+    return reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
 void Window::Show(bool visible) {
     if (hwnd_ != nullptr)
         ShowWindow(hwnd_, visible ? SW_SHOW : SW_HIDE);

@@ -38,6 +38,8 @@ public:
     virtual ~Window();
 
     HWND Hwnd() const { return hwnd_; }
+    // The object behind a window of one of our classes; null for any other window (and for null).
+    static Window* FromHwnd(HWND hwnd);
     void Show(bool visible);
     bool Visible() const { return hwnd_ != nullptr && IsWindowVisible(hwnd_) != FALSE; }
     void SetText(const std::wstring& text) { SetWindowTextW(hwnd_, text.c_str()); }

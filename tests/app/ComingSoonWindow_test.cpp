@@ -18,13 +18,13 @@ std::vector<std::wstring> ChildTexts(HWND parent) {
 }
 
 TEST(ComingSoonWindow, NamesTheToolAndSaysItIsComing) {
-    test::ToolHost<app::ComingSoonWindow> host(L"TfrmDrvBack", L"驱动备份");
+    test::ToolHost<app::ComingSoonWindow> host(L"TfrmNotYetBuilt", L"新工具");
     host.Show();
-    EXPECT_EQ(host.tool().ClassName(), L"TfrmDrvBack");
-    EXPECT_EQ(test::ClassOf(host.tool().Hwnd()), L"TfrmDrvBack");
+    EXPECT_EQ(host.tool().ClassName(), L"TfrmNotYetBuilt");
+    EXPECT_EQ(test::ClassOf(host.tool().Hwnd()), L"TfrmNotYetBuilt");
     const auto texts = ChildTexts(host.tool().Hwnd());
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[0], L"驱动备份");
+    EXPECT_EQ(texts[0], L"新工具");
     EXPECT_NE(texts[1].find(L"开发中"), std::wstring::npos);
     EXPECT_TRUE(host.messages.empty());
 }

@@ -1,17 +1,25 @@
-// The main window in this process: tree, hosting, tray, auto-start, the single-instance rule, and quitting
-// while a tool's worker runs.
+// The main window in this process: tree, hosting, tray, auto-start, the single-instance rule, quitting
+// while a tool's worker runs, and what it starts for the personal tools (game password, F7, task runner).
 #include "app/app_texts.h"
 #include "app/tool_tree.h"
 #include "common/file_io.h"
 #include "common/maker_server.h"
+#include "common/win/files.h"
 #include "common/win/folders.h"
 #include "common/win/registry.h"
-#include "common/win/files.h"
 #include "gui_test_support.h"
+#include "paste_target.h"
+#include "task_fakes.h"
 #include "temp_dir.h"
 #include "tools/cleanup/TfrmCleanTemp.h"
+#include "tools/cleanup/TfrmOneKey.h"
 #include "tools/malware/plugdb_file.h"
+#include "tools/personal/TfrmAutoTask.h"
+#include "tools/personal/TfrmGameProtect.h"
+#include "tools/personal/games_file.h"
+#include "tools/personal/tasks_file.h"
 #include "tools/tool_classes.h"
+#include "ui/input_box.h"
 #include "ui/message_box.h"
 #include "ui/metrics.h"
 #include "ui/subclass.h"
@@ -20,7 +28,10 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <chrono>
+#include <deque>
+#include <optional>
 
 using namespace tarvik;
 using namespace tarvik::app;
@@ -43,14 +54,12 @@ using tarvik::test::RunValueGuard;
 class MainWindow : public testing::Test {
 protected:
     // The mouse stays where an earlier test (or run) left it; over the tree it would show a description.
-    // The tools opened here may miss data files beside the test program: their messages are answered. The
-    // plug-in scanner closes itself without its database, so it gets an empty one, as an install has one.
+    // The tools opened here may miss other files beside the test program: their messages are answered (the
+    // data files an installation has are there: installed_data_files.cpp; the build puts the delete driver
+    // beside the test program, without which forced deletion closes itself).
     void SetUp() override {
         SetCursorPos(0, 0);
         ui::SetMessageBoxHandler([](HWND, const std::wstring&, const std::wstring&, UINT) { return IDOK; });
-        const std::wstring database = AppDir() + L"plugscan.dll";
-        if (GetFileAttributesW(database.c_str()) == INVALID_FILE_ATTRIBUTES)
-            WriteFileBytes(std::filesystem::path(database), malware::PackPlugDb({}));
     }
     void TearDown() override { ui::SetMessageBoxHandler(nullptr); }
 
@@ -124,11 +133,21 @@ TEST_F(MainWindow, StartsWithCaptionStatusTreeAndHomePage) {
     EXPECT_EQ(main.frm()->ClassName(), L"TfrmIndex");
     EXPECT_TRUE(main.frm()->Visible());
     EXPECT_EQ(GetParent(main.frm()->Hwnd()), main.pnl1());
+    const std::vector<HWND> forms = ui::Application::Instance().Forms();
+    std::ptrdiff_t previous = -1;
     for (const wchar_t* tool : {L"TfrmHotFix", L"TfrmRegRun", L"TFrmPlugScan", L"TfrmOneKey"}) {
         HWND form = ui::Application::Instance().FindFormByClass(tool);
         ASSERT_NE(form, nullptr) << std::wstring(tool).size();
         EXPECT_FALSE(IsWindowVisible(form));
+        // Created in this order.
+        const std::ptrdiff_t at = std::find(forms.begin(), forms.end(), form) - forms.begin();
+        EXPECT_GT(at, previous);
+        previous = at;
     }
+    // The one-click node's window is the tool itself.
+    EXPECT_NE(dynamic_cast<cleanup::TfrmOneKey*>(
+                  ui::Window::FromHwnd(ui::Application::Instance().FindFormByClass(L"TfrmOneKey"))),
+              nullptr);
 }
 
 // With larger text the window and its parts grow with the DPI: the sizes above are the 96-DPI design.
@@ -246,6 +265,37 @@ TEST_F(MainWindow, EveryToolNodeHostsItsWindow) {
         EXPECT_EQ(main.frm()->ClassName(), node.toolClass);
         EXPECT_TRUE(main.frm()->Visible());
     }
+}
+
+// The patch window reads its catalogue when it is created: without one it says so at start-up and closes,
+// and choosing its node creates it anew, which says so again; once the file is back the node opens it.
+TEST_F(MainWindow, ThePatchWindowWithoutItsCatalogueClosesAtStartAndWhenChosen) {
+    const std::wstring catalogue = AppDir() + L"msfix.dll";
+    const std::wstring aside = catalogue + L".aside";
+    ASSERT_TRUE(MoveFileExW(catalogue.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING));
+    struct PutBack {
+        const std::wstring &from, &to;
+        ~PutBack() { MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING); }
+    } putBack{aside, catalogue};
+    std::vector<std::wstring> messages;
+    ui::SetMessageBoxHandler([&](HWND, const std::wstring& text, const std::wstring&, UINT) {
+        messages.push_back(text);
+        return IDOK;
+    });
+
+    TfrmMain& main = Start();
+    EXPECT_EQ(messages, std::vector<std::wstring>{L"组件不完整！"});
+    EXPECT_EQ(ui::Application::Instance().FindFormByClass(tools::kTfrmHotFix), nullptr);
+    Choose(2, L"修复漏洞");
+    EXPECT_EQ(messages, (std::vector<std::wstring>{L"组件不完整！", L"组件不完整！"}));
+    EXPECT_EQ(ui::Application::Instance().FindFormByClass(tools::kTfrmHotFix), nullptr);
+
+    ASSERT_TRUE(MoveFileExW(aside.c_str(), catalogue.c_str(), MOVEFILE_REPLACE_EXISTING));
+    Choose(2, L"修复漏洞");
+    EXPECT_EQ(messages.size(), 2u);
+    ASSERT_NE(main.frm(), nullptr);
+    EXPECT_EQ(main.frm()->ClassName(), tools::kTfrmHotFix);
+    EXPECT_TRUE(main.frm()->Visible());
 }
 
 // A real mouse click on a tool node goes through the tree's own notification.
@@ -486,6 +536,93 @@ TEST_F(MainWindow, ClosingReleasesTheHotKeyAndItsAtom) {
     // F7 is free again.
     EXPECT_TRUE(RegisterHotKey(nullptr, 1, 0, VK_F7));
     UnregisterHotKey(nullptr, 1);
+}
+
+// Start-up steps 5 and 7 on files of the test's own folder: the password of games.xml is `gamekey`, and the
+// runner loads tasks.xml and shows due reminders in the tray balloon (handed over to this thread).
+TEST_F(MainWindow, LoadsTheGamePasswordAndRunsTheScheduledTasks) {
+    test::TempDir folder;
+    ASSERT_TRUE(personal::GamesStore(folder / L"games.xml").Save(L"秘密 F7", {}, true));
+    ASSERT_TRUE(personal::WriteTaskEntries(
+        folder / L"tasks.xml",
+        std::vector<personal::TaskFileEntry>{{L"提醒", L"8:30:00", L"每天", L"The meeting starts in ten minutes"},
+                                             {L"关机", L"08:31:00", L"一次", L""}}));
+    auto clock = std::make_shared<test::SteppedClock>(test::At(3, 15, 8, 29, 59));
+    int shutdowns = 0;
+    app::MainEnvironment environment = recorded_.Environment();
+    environment.personalFolder = folder.Path() + L"\\";
+    environment.taskClock = clock;
+    environment.taskCheckInterval = test::kFastChecks;
+    environment.scheduledShutdown = [&] { ++shutdowns; };
+    main_ = std::make_unique<TfrmMain>(std::vector<std::wstring>{}, environment);
+    TfrmMain& main = *main_;
+    EXPECT_EQ(main.gamekey, L"秘密 F7");
+    ASSERT_NE(main.threadtask(), nullptr);
+    {
+        const std::lock_guard guard(main.AutoTasks().lock);
+        EXPECT_EQ(main.AutoTasks().items.size(), 2u);
+    }
+
+    ASSERT_TRUE(clock->Step(test::At(3, 15, 8, 30, 0)));
+    ASSERT_TRUE(PumpUntil([&] { return main.tray1().BalloonTitle() == L"Tarvik定时提示"; }));
+    EXPECT_EQ(main.tray1().BalloonText(), L"The meeting starts \nin ten minutes");
+    ASSERT_TRUE(clock->Step(test::At(3, 15, 8, 31, 0)));
+    ASSERT_TRUE(PumpUntil([&] { return main.tray1().BalloonText().starts_with(L"按计划系统"); }));
+    EXPECT_EQ(shutdowns, 1) << "the injected shutdown, never the system's";
+    const std::optional<std::vector<personal::TaskFileEntry>> left = personal::ReadTaskEntries(folder / L"tasks.xml");
+    ASSERT_TRUE(left.has_value());
+    EXPECT_EQ(left->size(), 1u) << "the one-time shutdown left the file";
+}
+
+// The personal tools hosted by the main window work on its runner and its password.
+TEST_F(MainWindow, PersonalToolsShareTheRunnerAndThePassword) {
+    test::TempDir folder;
+    app::MainEnvironment environment = recorded_.Environment();
+    environment.personalFolder = folder.Path() + L"\\";
+    environment.taskClock = std::make_shared<test::SteppedClock>(test::At(1, 1, 12, 0, 0));
+    environment.taskCheckInterval = test::kFastChecks;
+    main_ = std::make_unique<TfrmMain>(std::vector<std::wstring>{}, environment);
+    TfrmMain& main = *main_;
+    EXPECT_EQ(main.gamekey, L"");
+
+    auto* editor = dynamic_cast<personal::TfrmAutoTask*>(main.LoadFrm(tools::kTfrmAutoTask, true));
+    ASSERT_NE(editor, nullptr);
+    editor->btnAdd().Click();
+    editor->mmoTip().SetText(L"午饭");
+    editor->btnAddTip().Click();
+    {
+        const std::lock_guard guard(main.AutoTasks().lock);
+        EXPECT_EQ(main.AutoTasks().items.size(), 1u);
+    }
+
+    auto* games = dynamic_cast<personal::TfrmGameProtect*>(main.LoadFrm(tools::kTfrmGameProtect, true));
+    ASSERT_NE(games, nullptr);
+    std::deque<std::wstring> typed = {L"pw-7", L"pw-7"};
+    ui::SetInputBoxHandler([&](HWND, const ui::InputRequest&) -> std::optional<std::wstring> {
+        auto answer = typed.front();
+        typed.pop_front();
+        return answer;
+    });
+    games->NPassClick();
+    ui::SetInputBoxHandler(nullptr);
+    EXPECT_EQ(main.gamekey, L"pw-7");
+    EXPECT_EQ(personal::LoadGameKey(folder / L"games.xml"), L"pw-7");
+}
+
+// F7 (the hot-key message with our identifier) pastes the password into the edit that has the focus, and the
+// clipboard gets back what it held; another identifier does nothing.
+TEST_F(MainWindow, HotKeyPastesThePasswordIntoTheFocusedEdit) {
+    TfrmMain& main = Start();
+    main.gamekey = L"F7 密码";
+    test::LoginWindow login;
+    test::SetClipboardText(login.Hwnd(), L"用户复制的");
+    ASSERT_TRUE(login.Focus());
+    SendMessageW(main.Hwnd(), WM_HOTKEY, main.hotkeyid() + 1, 0);
+    Pump();
+    EXPECT_EQ(login.Typed(), L"");
+    SendMessageW(main.Hwnd(), WM_HOTKEY, main.hotkeyid(), 0);
+    EXPECT_TRUE(PumpUntil([&] { return login.Typed() == L"F7 密码"; }));
+    EXPECT_TRUE(PumpUntil([&] { return test::ClipboardText() == std::optional<std::wstring>(L"用户复制的"); }));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "common/utf8.h"
 #include "gui_test_support.h"
 #include "tools/tool_classes.h"
+#include "ui/message_box.h"
 #include "ui/metrics.h"
 #include "ui/panel.h"
 #include "window_picture.h"
@@ -22,6 +23,15 @@ namespace {
 // The main window's panel at 96 DPI.
 constexpr int kPanelWidth = 472;
 constexpr int kPanelHeight = 405;
+
+// Tools that tell the user something when first shown (a data file or driver missing beside the test) must not
+// wait for a click while their pictures are taken.
+struct MessagesAnswered {
+    MessagesAnswered() {
+        ui::SetMessageBoxHandler([](HWND, const std::wstring&, const std::wstring&, UINT) { return IDOK; });
+    }
+    ~MessagesAnswered() { ui::SetMessageBoxHandler(nullptr); }
+};
 
 struct AtDpi {
     explicit AtDpi(int dpi) { ui::SetDpiForTests(dpi); }
@@ -112,10 +122,14 @@ public:
 };
 
 TEST(Layout, EveryToolFitsThePanelAtNormalAndLargeText) {
+    // A shown tool may report what it could not do (the update window without its server) in a box that
+    // nobody would close.
+    ui::SetMessageBoxHandler([](HWND, const std::wstring&, const std::wstring&, UINT) { return IDOK; });
     std::vector<std::wstring_view> classes{tools::kTfrmIndex};
     for (const app::ToolNode& node : app::ToolTree())
         if (node.action == app::NodeAction::OpenTool)
             classes.push_back(node.toolClass);
+    MessagesAnswered answered;
     for (const int dpi : {96, 144}) {
         AtDpi at(dpi);
         Panel panel(ui::ScaledRect(0, 0, kPanelWidth, kPanelHeight));
@@ -134,6 +148,7 @@ TEST(Layout, EveryToolFitsThePanelAtNormalAndLargeText) {
         }
     }
     test::Pump();
+    ui::SetMessageBoxHandler(nullptr);
 }
 
 } // namespace

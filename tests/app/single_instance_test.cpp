@@ -1,5 +1,6 @@
 // The real tarvik.exe against the single-instance rule, while this test process holds the main window.
 #include "gui_test_support.h"
+#include "process_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -19,28 +20,8 @@ PROCESS_INFORMATION Launch(const std::wstring& arguments) {
     return process;
 }
 
-struct WindowSearch {
-    DWORD processId;
-    HWND found;
-};
-
 HWND MainWindowOf(DWORD processId) {
-    WindowSearch search{processId, nullptr};
-    EnumWindows(
-        [](HWND hwnd, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<WindowSearch*>(data);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(hwnd, &owner);
-            wchar_t name[64] = {};
-            GetClassNameW(hwnd, name, 64);
-            if (owner == s->processId && std::wstring(name) == L"TfrmMain") {
-                s->found = hwnd;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return test::TopLevelWindowOf(processId, L"TfrmMain");
 }
 
 TEST(SecondInstance, RealProcessIsRefusedUnlessRestartedByTheUpdater) {

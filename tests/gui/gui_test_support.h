@@ -18,18 +18,33 @@ namespace tarvik::test {
 
 // Processes messages until `done` holds or the deadline passes; returns whether it held. The deadline only
 // bounds a failing test: a passing one returns as soon as the condition is met.
-inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
+inline bool PumpUntil(const std::function<bool()>& done,
+                      std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
     const auto end = std::chrono::steady_clock::now() + deadline;
+    const auto late = [&] { return std::chrono::steady_clock::now() > end; };
     while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
+        if (late())
             return false;
-        ui::Application::ProcessMessages();
+        // Message by message with the deadline in view: a window whose queue never empties fails the test
+        // when its time is up instead of holding the whole run.
+        MSG message{};
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(message.wParam));
+                break;
+            }
+            ui::Application::TranslateAndDispatch(message);
+            if (late())
+                return done();
+        }
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
     return true;
 }
 
-inline void Pump() { ui::Application::ProcessMessages(); }
+inline void Pump() {
+    ui::Application::ProcessMessages();
+}
 
 // What the main window asked of the world during a test.
 struct Recorded {
@@ -40,13 +55,13 @@ struct Recorded {
     int terminations = 0;
 
     app::MainEnvironment Environment() {
-        return {
-            [this] { return uptime; },
-            [this](const std::wstring& url) { urls.push_back(url); },
-            [this](HWND, const std::wstring& text) { messages.push_back(text); },
-            [this] { ++terminations; },
-            [this](DWORD ms) { waits.push_back(ms); },
-        };
+        app::MainEnvironment environment;
+        environment.millisecondsSinceBoot = [this] { return uptime; };
+        environment.openUrl = [this](const std::wstring& url) { urls.push_back(url); };
+        environment.showMessage = [this](HWND, const std::wstring& text) { messages.push_back(text); };
+        environment.terminate = [this] { ++terminations; };
+        environment.wait = [this](DWORD ms) { waits.push_back(ms); };
+        return environment;
     }
 };
 

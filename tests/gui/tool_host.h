@@ -26,9 +26,7 @@ template <typename Tool> class ToolHost {
 public:
     template <typename... Args>
     explicit ToolHost(Args&&... args) : tool_(std::make_unique<Tool>(std::forward<Args>(args)...)) {
-        frame_.Create();
-        tool_->CreateIn(frame_.panel.Hwnd());
-        tool_->FillHost();
+        // Answered from the start: a tool may show a message while it is being created.
         ui::SetMessageBoxHandler([this](HWND, const std::wstring& text, const std::wstring& caption, UINT flags) {
             messages.push_back({text, caption, flags});
             if (answers.empty())
@@ -45,6 +43,9 @@ public:
             paths.pop_front();
             return path;
         });
+        frame_.Create();
+        tool_->CreateIn(frame_.panel.Hwnd());
+        tool_->FillHost();
     }
     ~ToolHost() {
         ui::SetMessageBoxHandler(nullptr);

@@ -3,11 +3,14 @@
 // every wrapper sets.
 #include "gui_test_support.h"
 #include "ui/fonts.h"
+#include "ui/gui_thread.h"
+#include "ui/input_box.h"
 #include "ui/list_view.h"
 #include "ui/popup_menu.h"
 #include "ui/simple_controls.h"
 #include "ui/tab_control.h"
 #include "ui/window.h"
+#include "window_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +177,93 @@ TEST(Controls, EveryWrapperSetsTheDefaultFont) {
     list.Create(form, ui::Rect(0, 80, 200, 100));
     for (const ui::Control* control : std::initializer_list<const ui::Control*>{&button, &label, &edit, &list})
         EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(control->Hwnd(), WM_GETFONT, 0, 0)), ui::DefaultFont());
+}
+
+// A window's object is found from its handle only for windows of our own classes.
+TEST(Controls, AWindowsObjectIsFoundFromItsHandleOnlyForOurWindows) {
+    auto form = std::make_unique<Form>();
+    ui::Button button;
+    button.Create(*form, ui::Rect(0, 0, 80, 25), L"扫描");
+    EXPECT_EQ(ui::Window::FromHwnd(form->Hwnd()), form.get());
+    EXPECT_EQ(ui::Window::FromHwnd(button.Hwnd()), nullptr); // a system control, its user data not ours
+    SetWindowLongPtrW(button.Hwnd(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form.get()));
+    EXPECT_EQ(ui::Window::FromHwnd(button.Hwnd()), nullptr); // even when it holds a pointer
+    EXPECT_EQ(ui::Window::FromHwnd(GetDesktopWindow()), nullptr);
+    EXPECT_EQ(ui::Window::FromHwnd(nullptr), nullptr);
+    const HWND gone = form->Hwnd();
+    form.reset();
+    EXPECT_EQ(ui::Window::FromHwnd(gone), nullptr);
+}
+
+TEST(Controls, RadioButtonsOfOneGroupExcludeEachOtherAndThePickerKeepsItsTime) {
+    Form form;
+    ui::RadioButton once, daily;
+    once.Create(form, ui::Rect(10, 10, 80, 20), L"一次", true);
+    daily.Create(form, ui::Rect(100, 10, 80, 20), L"每天");
+    once.Select();
+    EXPECT_TRUE(once.Checked());
+    daily.Select();
+    EXPECT_TRUE(daily.Checked());
+    EXPECT_FALSE(once.Checked());
+
+    ui::TimePicker picker;
+    picker.Create(form, ui::Rect(10, 40, 120, 22));
+    SYSTEMTIME value{};
+    GetLocalTime(&value);
+    value.wHour = 23;
+    value.wMinute = 59;
+    value.wSecond = 7;
+    picker.SetTime(value);
+    EXPECT_EQ(picker.Time().wHour, 23);
+    EXPECT_EQ(picker.Time().wMinute, 59);
+    EXPECT_EQ(picker.Time().wSecond, 7);
+}
+
+// The list view reports a caption edited in place once it is confirmed, and keeps the new text.
+TEST(Controls, EditedCaptionsAreReported) {
+    Form form;
+    ui::ListView list;
+    list.Create(form, ui::Rect(0, 0, 300, 200), LVS_ICON | LVS_EDITLABELS, 0);
+    list.AddRow({L"old"});
+    std::vector<std::wstring> edited;
+    list.onEdited = [&](int row, const std::wstring& text) { edited.push_back(std::to_wstring(row) + L":" + text); };
+    list.EditLabel(0);
+    HWND edit = ListView_GetEditControl(list.Hwnd());
+    ASSERT_NE(edit, nullptr);
+    SetWindowTextW(edit, L"新 & <名>");
+    SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+    test::Pump();
+    EXPECT_EQ(edited, std::vector<std::wstring>{L"0:新 & <名>"});
+    EXPECT_EQ(list.Text(0, 0), L"新 & <名>");
+}
+
+// The real input box: its edit masks what is typed when asked to, "确定" gives the text and "取消" nothing.
+TEST(Controls, InputBoxMasksAndAnswers) {
+    Form form;
+    const auto answer = [&](bool ok, bool* masked) {
+        ui::PostToGui(form.Hwnd(), [&, ok, masked] {
+            HWND box = FindWindowW(nullptr, L"设置网游密码");
+            ASSERT_NE(box, nullptr);
+            HWND edit = FindWindowExW(box, nullptr, L"EDIT", nullptr);
+            ASSERT_NE(edit, nullptr);
+            *masked = (GetWindowLongW(edit, GWL_STYLE) & ES_PASSWORD) != 0;
+            SetWindowTextW(edit, L"密 码1");
+            if (test::PicturesWanted()) {
+                // The box is shown once its modal loop first idles: this call may come before.
+                ShowWindow(box, SW_SHOW);
+                test::SaveWindowPicture(box, ok ? "InputBox" : "InputBox_plain");
+            }
+            SendMessageW(box, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+        });
+    };
+    bool masked = false;
+    answer(true, &masked);
+    EXPECT_EQ(ui::InputBox(form.Hwnd(), {L"设置网游密码", L"请再次输入密码", true}),
+              std::optional<std::wstring>(L"密 码1"));
+    EXPECT_TRUE(masked);
+    answer(false, &masked);
+    EXPECT_EQ(ui::InputBox(form.Hwnd(), {L"设置网游密码", L"请再次输入密码", false}), std::nullopt);
+    EXPECT_FALSE(masked);
 }
 
 } // namespace

@@ -39,8 +39,9 @@ TEST(ParseAnsiXml, RefusesWhatIsNotXml) {
 TEST(ParseAnsiXml, NoExternalEntitiesAndBoundedDepth) {
     const std::optional<XmlElement> withEntity =
         ParseAnsiXml("<!DOCTYPE a [<!ENTITY e SYSTEM \"file:///C:/windows/win.ini\">]><a>&e;</a>");
-    if (withEntity)
+    if (withEntity) {
         EXPECT_EQ(withEntity->text.find(L"[fonts]"), std::wstring::npos) << "an external file was read";
+    }
     std::string deep;
     for (int i = 0; i < 200; ++i)
         deep += "<d>";

@@ -1,28 +1,14 @@
 #include "app/update/update_name.h"
 
-#include "common/ascii_text.h"
+#include "common/file_names.h"
 
 namespace tarvik::app::update {
 namespace {
 
 constexpr std::wstring_view kForbiddenChars = L"<>:\"|?*";
-constexpr std::wstring_view kDeviceNames[] = {
-    L"CON",  L"PRN",  L"AUX",  L"NUL",  L"CONIN$", L"CONOUT$", L"COM1", L"COM2", L"COM3", L"COM4", L"COM5", L"COM6",
-    L"COM7", L"COM8", L"COM9", L"LPT1", L"LPT2",   L"LPT3",    L"LPT4", L"LPT5", L"LPT6", L"LPT7", L"LPT8", L"LPT9"};
 
 bool IsSeparator(wchar_t c) {
     return c == L'\\' || c == L'/';
-}
-
-bool IsDeviceName(std::wstring_view part) {
-    // The system ignores everything from the first dot, and blanks before it: "nul .txt" is NUL.
-    std::wstring_view base = part.substr(0, part.find(L'.'));
-    while (!base.empty() && base.back() == L' ')
-        base.remove_suffix(1);
-    for (const auto device : kDeviceNames)
-        if (EqualIgnoringAsciiCase(base, device))
-            return true;
-    return false;
 }
 
 bool IsSafePart(std::wstring_view part) {
@@ -35,7 +21,7 @@ bool IsSafePart(std::wstring_view part) {
     for (const wchar_t c : part)
         if (c < 32 || kForbiddenChars.find(c) != std::wstring_view::npos)
             return false;
-    return !IsDeviceName(part);
+    return !IsReservedDeviceName(part);
 }
 
 } // namespace

@@ -10,8 +10,8 @@ namespace tarvik::app::update {
 
 // True for "tarvik.exe", "plugscan.dll" or "fixs\readme.txt": one or more parts separated by "\" or "/",
 // none of them empty, "." or "..", ending in a dot or blank, holding a character below 32 or one of
-// < > : " | ? *, or naming a device (CON, PRN, AUX, NUL, COM1-9, LPT1-9, CONIN$, CONOUT$, with any
-// extension). So absolute paths, drive letters, UNC names, ".." and every name with ":" are refused.
+// < > : " | ? *, or naming a device (IsReservedDeviceName: CON, NUL, COM1, CONIN$ ... with any extension).
+// So absolute paths, drive letters, UNC names, ".." and every name with ":" are refused.
 bool IsSafeUpdateName(std::wstring_view name);
 
 // The local path of a safe name: the program's directory (with its trailing backslash) and the name with

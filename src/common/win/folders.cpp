@@ -19,22 +19,29 @@ std::wstring FolderWithoutSlash(UINT(WINAPI* get)(LPWSTR, UINT)) {
 
 } // namespace
 
-std::wstring AppDir() {
+std::wstring AppExePath() {
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
         const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length == 0)
             return {};
-        if (length < buffer.size()) {
-            std::wstring path(buffer.data(), length);
-            return path.substr(0, path.find_last_of(L"\\/") + 1);
-        }
+        if (length < buffer.size())
+            return std::wstring(buffer.data(), length);
         buffer.resize(buffer.size() * 2);
     }
 }
 
-std::wstring SystemDir() { return FolderWithoutSlash(&GetSystemDirectoryW); }
+std::wstring AppDir() {
+    const std::wstring path = AppExePath();
+    return path.substr(0, path.find_last_of(L"\\/") + 1);
+}
 
-std::wstring WindowsDir() { return FolderWithoutSlash(&GetWindowsDirectoryW); }
+std::wstring SystemDir() {
+    return FolderWithoutSlash(&GetSystemDirectoryW);
+}
+
+std::wstring WindowsDir() {
+    return FolderWithoutSlash(&GetWindowsDirectoryW);
+}
 
 } // namespace tarvik

@@ -5,6 +5,9 @@
 
 namespace tarvik {
 
+// The program's executable, with its full path.
+std::wstring AppExePath();
+
 // The program's directory, with a trailing backslash.
 std::wstring AppDir();
 

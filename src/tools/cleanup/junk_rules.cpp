@@ -120,10 +120,4 @@ std::wstring SizeText(std::int64_t bytes, wchar_t decimalSeparator) {
     return Formatted("%8.2f Gb", static_cast<double>(bytes) / static_cast<double>(kGiga), decimalSeparator);
 }
 
-std::wstring WithTrailingBackslash(std::wstring path) {
-    if (path.empty() || path.back() != L'\\')
-        path.push_back(L'\\');
-    return path;
-}
-
 } // namespace tarvik::cleanup

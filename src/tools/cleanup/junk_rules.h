@@ -85,7 +85,4 @@ private:
 // eight characters). Negative counts take the "Byte" form. `decimalSeparator` is the system's.
 std::wstring SizeText(std::int64_t bytes, wchar_t decimalSeparator = L'.');
 
-// The path with exactly one trailing backslash added when it has none.
-std::wstring WithTrailingBackslash(std::wstring path);
-
 } // namespace tarvik::cleanup

@@ -1,6 +1,7 @@
 #include "tools/cleanup/junk_walk.h"
 
 #include "common/ascii_text.h"
+#include "common/file_names.h"
 #include "common/win/files.h"
 #include "common/win/folders.h"
 

@@ -1,6 +1,7 @@
 #include "tools/cleanup/report_html.h"
 
 #include "common/ansi.h"
+#include "common/xml_element.h"
 
 namespace tarvik::cleanup {
 namespace {
@@ -85,27 +86,8 @@ void AddServices(std::vector<std::wstring>& lines, const std::vector<system::TSv
 } // namespace
 
 std::wstring HtmlEscape(std::wstring_view text) {
-    std::wstring escaped;
-    escaped.reserve(text.size());
-    for (const wchar_t c : text) {
-        switch (c) {
-        case L'&':
-            escaped += L"&amp;";
-            break;
-        case L'<':
-            escaped += L"&lt;";
-            break;
-        case L'>':
-            escaped += L"&gt;";
-            break;
-        case L'"':
-            escaped += L"&quot;";
-            break;
-        default:
-            escaped += c;
-        }
-    }
-    return escaped;
+    // The four characters that make markup are those of an XML attribute value.
+    return EscapeXmlAttribute(text);
 }
 
 std::vector<std::wstring> ReportLines(const ReportRecords& records) {

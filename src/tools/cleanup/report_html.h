@@ -42,7 +42,8 @@ inline constexpr ReportLink kReportLinks[] = {
     {5, L"autoruns"}, {6, L"virus"}, {7, L"tasks"}, {8, L"svcs"}, {9, L"fixs"},
 };
 
-// "&", "<", ">" and the double quote as character references; everything else unchanged.
+// "&", "<", ">" and the double quote as character references; control characters other than tab and line
+// breaks as blanks; everything else unchanged.
 std::wstring HtmlEscape(std::wstring_view text);
 
 // The page as its list of lines (a line may hold CR LF inside: the process block is one line).

@@ -2,26 +2,14 @@
 
 #include "common/ansi.h"
 #include "common/ascii_text.h"
+#include "common/file_names.h"
 #include "tools/patches/fix_catalogue.h"
 #include "tools/patches/patch_texts.h"
-
-#include <array>
 
 namespace tarvik::patches {
 namespace {
 
 constexpr std::wstring_view kForbiddenInName = L"\\/:*?\"<>|";
-
-bool IsReservedDeviceName(std::wstring_view name) {
-    // "NUL.exe" opens the device as well: the part before the first dot counts.
-    const std::wstring stem = AsciiUpper(name.substr(0, name.find(L'.')));
-    static constexpr std::array<std::wstring_view, 4> kDevices = {L"CON", L"PRN", L"AUX", L"NUL"};
-    for (const auto device : kDevices)
-        if (TrimBlanks(stem) == device)
-            return true;
-    return stem.size() == 4 && (stem.starts_with(L"COM") || stem.starts_with(L"LPT")) && stem[3] >= L'1' &&
-           stem[3] <= L'9';
-}
 
 bool IsHttpScheme(std::wstring_view scheme) {
     return EqualIgnoringAsciiCase(scheme, L"http") || EqualIgnoringAsciiCase(scheme, L"https");

@@ -1,9 +1,9 @@
 #include "tools/personal/task_system.h"
 
+#include "common/win/shell.h"
 #include "ui/gui_thread.h"
 
 #include <mmsystem.h>
-#include <shellapi.h>
 
 namespace tarvik::personal {
 
@@ -27,13 +27,7 @@ void SystemTaskActions::PlayReminderSound() {
 }
 
 void SystemTaskActions::OpenProgram(const std::wstring& path) {
-    SHELLEXECUTEINFOW info{};
-    info.cbSize = sizeof(info);
-    info.fMask = SEE_MASK_FLAG_NO_UI;
-    info.lpVerb = L"OPEN";
-    info.lpFile = path.c_str();
-    info.nShow = SW_SHOWNORMAL;
-    ShellExecuteExW(&info);
+    StartProgram(path);
 }
 
 void SystemTaskActions::Shutdown() {

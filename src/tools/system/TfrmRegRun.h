@@ -26,6 +26,9 @@ public:
     // Sub item 2 of a row: the command, kept with the row but not shown.
     std::wstring RowCommand(int row) const;
 
+    // Whether the list has been collected at least once (it is collected when the window is first shown).
+    bool Collected() const { return runs_ != nullptr; }
+
     void getlist();
     void addRun(const TRunData& data, int index);
     void NDelClick();

@@ -1,11 +1,13 @@
 // The portable junk rules: size text, extension table, the deep clean's pass choice and bucket order.
 #include "common/ascii_text.h"
+#include "common/file_names.h"
 #include "tools/cleanup/junk_rules.h"
 
 #include <gtest/gtest.h>
 
 using namespace tarvik::cleanup;
 using tarvik::TrimBlanks;
+using tarvik::WithTrailingBackslash;
 
 namespace {
 

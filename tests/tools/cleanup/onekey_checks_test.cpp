@@ -1,6 +1,6 @@
 // The one-click tool's own checks and repairs against the registry of the Wine prefix: each condition is
 // planted by the test and everything is put back at its end.
-#include "registry_guard.h"
+#include "onekey_test_support.h"
 #include "temp_dir.h"
 #include "tools/cleanup/ie_components.h"
 #include "tools/cleanup/onekey_checks.h"
@@ -10,95 +10,26 @@
 
 #include <gtest/gtest.h>
 
-#include <sddl.h>
-
 using namespace tarvik;
 using namespace tarvik::cleanup;
+using test::ClassKey;
+using test::KeyAccess;
+using test::KeyExists;
+using test::kNoDeleting;
+using test::kNoWriting;
+using test::ReadDword;
+using test::Root;
+using test::SubKeyCount;
 
 namespace {
 
-HKEY Root(RegRoot root) {
-    return root == RegRoot::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
-}
-
-std::optional<DWORD> ReadDword(HKEY root, const std::wstring& key, const std::wstring& name) {
-    DWORD value = 0, size = sizeof(value);
-    if (RegGetValueW(root, key.c_str(), name.c_str(), RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS)
-        return std::nullopt;
-    return value;
-}
-
-bool KeyExists(HKEY root, const std::wstring& key) {
-    HKEY handle = nullptr;
-    if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(handle);
-    return true;
-}
-
-std::size_t SubKeyCount(HKEY root, const std::wstring& key) {
-    HKEY handle = nullptr;
-    if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
-        return 0;
-    DWORD count = 0;
-    RegQueryInfoKeyW(handle, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                     nullptr);
-    RegCloseKey(handle);
-    return count;
-}
-
-// Gives a key an access list for the life of a test, then full access to everyone again, so that the
-// registry guard can put the key back.
-class KeyAccess {
-public:
-    KeyAccess(HKEY root, std::wstring key, const wchar_t* sddl) : root_(root), key_(std::move(key)) {
-        applied_ = Apply(sddl);
-    }
-    ~KeyAccess() { Apply(L"D:(A;;KA;;;WD)"); }
-    KeyAccess(const KeyAccess&) = delete;
-    KeyAccess& operator=(const KeyAccess&) = delete;
-    bool Applied() const { return applied_; }
-
-private:
-    bool Apply(const wchar_t* sddl) {
-        PSECURITY_DESCRIPTOR descriptor = nullptr;
-        if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr))
-            return false;
-        HKEY handle = nullptr;
-        bool applied = false;
-        if (RegOpenKeyExW(root_, key_.c_str(), 0, WRITE_DAC, &handle) == ERROR_SUCCESS) {
-            applied = RegSetKeySecurity(handle, DACL_SECURITY_INFORMATION, descriptor) == ERROR_SUCCESS;
-            RegCloseKey(handle);
-        }
-        LocalFree(descriptor);
-        return applied;
-    }
-    HKEY root_;
-    std::wstring key_;
-    bool applied_ = false;
-};
-// Everyone may read the key and change its access list, but neither write values nor create keys in it.
-constexpr wchar_t kNoWriting[] = L"D:P(D;;0x6;;;WD)(A;;KRSDWD;;;WD)";
-// Everyone may change the key's access list, and do nothing else with it (not even delete it).
-constexpr wchar_t kNoDeleting[] = L"D:P(D;;0x1003F;;;WD)(A;;WD;;;WD)";
-
 class OneKeyRegistry : public ::testing::Test {
 protected:
-    void SetNumber(const PolicyValueCheck& check, DWORD number) {
-        registry.Set(Root(check.root), std::wstring(check.key), std::wstring(check.value), REG_DWORD, &number,
-                     sizeof(number));
-    }
+    void SetNumber(const PolicyValueCheck& check, DWORD number) { test::SetNumber(registry, check, number); }
     void SetText(const PolicyValueCheck& check, const std::wstring& text) {
         registry.SetText(Root(check.root), std::wstring(check.key), std::wstring(check.value), text);
     }
-    // An extension key holding one planted extension (with a nested key and a value, as real ones have).
-    void PlantExtension(const ExtensionKeyCheck& check) {
-        const std::wstring key(check.key);
-        registry.KeepKey(Root(check.root), key);
-        const std::wstring extension = key + L"\\{7A3F0C11-0000-4000-8000-00000000BEEF}";
-        registry.SetText(Root(check.root), extension + L"\\Implemented Categories", L"", L"planted");
-        registry.SetText(Root(check.root), extension, L"", L"Tarvik test extension");
-    }
+    void PlantExtension(const ExtensionKeyCheck& check) { test::PlantExtension(registry, check); }
 
     test::RegistryGuard registry;
 };
@@ -291,28 +222,8 @@ TEST(GuestRepair, RunHiddenStartsTheProgramInItsFolderWithoutWaiting) {
 // A machine on which every library of the table has its first class registered, whatever the prefix has.
 class IeComponents : public OneKeyRegistry {
 protected:
-    void SetUp() override {
-        for (const std::wstring_view library : IeComponentLibraries())
-            PlantClass(FirstClassOf(library), library);
-    }
-    static std::wstring ClassKey(std::wstring_view clsid) { return L"CLSID\\" + std::wstring(clsid); }
-    static std::wstring_view FirstClassOf(std::wstring_view library) {
-        for (const IeComponent& row : IeComponentTable())
-            if (row.library == library)
-                return row.clsid;
-        return {};
-    }
-    void PlantClass(std::wstring_view clsid, std::wstring_view library) {
-        registry.KeepKey(HKEY_CLASSES_ROOT, ClassKey(clsid));
-        HKEY handle = nullptr;
-        const std::wstring server = ClassKey(clsid) + L"\\InprocServer32";
-        if (RegOpenKeyExW(HKEY_CLASSES_ROOT, server.c_str(), 0, KEY_READ, &handle) == ERROR_SUCCESS) {
-            RegCloseKey(handle);
-            return; // registered already: left as it is
-        }
-        registry.SetText(HKEY_CLASSES_ROOT, server, L"", std::wstring(library));
-    }
-    void RemoveClass(std::wstring_view clsid) { registry.RemoveKey(HKEY_CLASSES_ROOT, ClassKey(clsid)); }
+    void SetUp() override { test::PlantFirstClasses(registry); }
+    void RemoveClass(std::wstring_view clsid) { test::RemoveClass(registry, clsid); }
 };
 
 TEST_F(IeComponents, EveryLibraryWithAClassReadsComplete) {

@@ -156,6 +156,7 @@ TEST(ReportPage, EscapesTheFourCharactersThatMakeMarkup) {
         {L"\"C:\\Program Files\\x.exe\" /s", L"&quot;C:\\Program Files\\x.exe&quot; /s"},
         {L"'单引号'", L"'单引号'"},
         {L"服务<描述>", L"服务&lt;描述&gt;"},
+        {L"a\x01" L"b\tc", L"a b\tc"},
     };
     for (const auto& [text, escaped] : cases)
         EXPECT_EQ(HtmlEscape(text), escaped) << testing::PrintToString(std::wstring(text));

@@ -190,15 +190,10 @@ TEST_F(ConnectionWindow, WithoutADatabaseRemoteAddressesAskForIt) {
 
 TEST_F(ConnectionWindow, AnUnusableDatabaseIsReportedAndTheWindowWorksWithoutIt) {
     test::TempDir::WriteFile(dir / L"empty.dat", "");
-    std::vector<std::wstring> shown;
-    ui::SetMessageBoxHandler([&](HWND, const std::wstring& text, const std::wstring&, UINT) {
-        shown.push_back(text);
-        return IDOK;
-    });
     tables.tcp = {{kEstablished, NetAddr(127, 0, 0, 1), NetPort(5000), NetAddr(1, 0, 1, 9), NetPort(80), 0}};
     test::ToolHost<TfrmLocalConn> host(Environment(dir / L"empty.dat"));
-    ASSERT_EQ(shown.size(), 1u); // shown while the window was created
-    EXPECT_EQ(shown[0], L"文件 " + (dir / L"empty.dat") + L" 大小为空！");
+    ASSERT_EQ(host.messages.size(), 1u); // shown while the window was created
+    EXPECT_EQ(host.messages[0].text, L"文件 " + (dir / L"empty.dat") + L" 大小为空！");
     host.Show();
     ASSERT_EQ(host.tool().lv1().Count(), 1);
     EXPECT_EQ(host.tool().Location(0), L"请下载qqwry.dat文件才能获取物理地址");

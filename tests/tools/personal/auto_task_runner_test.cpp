@@ -1,6 +1,7 @@
 #include "tools/personal/trdAutoTask.h"
 
 #include "gui_test_support.h"
+#include "task_fakes.h"
 #include "temp_dir.h"
 #include "tools/personal/task_system.h"
 #include "tools/personal/tasks_file.h"
@@ -8,64 +9,14 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
-
 namespace tarvik::personal {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A clock the test moves: Step returns once the runner has made a whole pass at the new time.
-class SteppedClock : public TaskClock {
-public:
-    explicit SteppedClock(LocalTime start) : time_(start) {}
-    LocalTime Now() override {
-        const std::lock_guard guard(lock_);
-        ++reads_;
-        changed_.notify_all();
-        return time_;
-    }
-    bool Step(LocalTime time) {
-        std::unique_lock guard(lock_);
-        time_ = time;
-        const std::uint64_t before = reads_;
-        // The read after `before` starts a pass at the new time; the one after that means it has ended.
-        return changed_.wait_for(guard, 20s, [&] { return reads_ >= before + 2; });
-    }
-
-private:
-    std::mutex lock_;
-    std::condition_variable changed_;
-    LocalTime time_;
-    std::uint64_t reads_ = 0;
-};
-
-class RecordingActions : public TaskActions {
-public:
-    void ShowBalloon(const std::wstring& title, const std::wstring& text) override { Add(title + L"|" + text); }
-    void PlayReminderSound() override { Add(L"sound"); }
-    void OpenProgram(const std::wstring& path) override { Add(L"open " + path); }
-    void Shutdown() override { Add(L"shutdown"); }
-    std::vector<std::wstring> Done() {
-        const std::lock_guard guard(lock_);
-        return done_;
-    }
-
-private:
-    void Add(std::wstring what) {
-        const std::lock_guard guard(lock_);
-        done_.push_back(std::move(what));
-    }
-    std::mutex lock_;
-    std::vector<std::wstring> done_;
-};
-
-constexpr auto kFastChecks = 5ms;
-
-LocalTime At(int month, int day, int hour, int minute, int second) {
-    return {month, day, hour, minute, second};
-}
+using test::At;
+using test::kFastChecks;
+using test::RecordingActions;
+using test::SteppedClock;
 
 std::size_t TaskCount(AutoTaskList& list) {
     const std::lock_guard guard(list.lock);

@@ -1,6 +1,7 @@
 #include "tools/personal/game_key_paste.h"
 
 #include "gui_test_support.h"
+#include "paste_target.h"
 #include "ui/window.h"
 
 #include <gtest/gtest.h>
@@ -9,57 +10,9 @@ namespace tarvik::personal {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A top-level window with one edit control that has the keyboard focus, as a game's login box would.
-class LoginWindow : public ui::Window {
-public:
-    LoginWindow() {
-        CreateWin(L"TarvikTestLogin", 0, WS_OVERLAPPEDWINDOW, L"登录", RECT{100, 100, 500, 260}, nullptr);
-        edit_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 300, 24,
-                                Hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
-        Show(true);
-    }
-    bool Focus() {
-        return test::PumpUntil([&] {
-            SetForegroundWindow(Hwnd());
-            SetFocus(edit_);
-            return GetForegroundWindow() == Hwnd() && GetFocus() == edit_;
-        });
-    }
-    std::wstring Typed() const {
-        wchar_t text[256] = {};
-        GetWindowTextW(edit_, text, 256);
-        return text;
-    }
-
-private:
-    HWND edit_ = nullptr;
-};
-
-void SetClipboardText(HWND owner, const std::wstring& text) {
-    ASSERT_TRUE(OpenClipboard(owner));
-    EmptyClipboard();
-    if (!text.empty()) {
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-        memcpy(GlobalLock(block), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
-        GlobalUnlock(block);
-        SetClipboardData(CF_UNICODETEXT, block);
-    }
-    CloseClipboard();
-}
-
-// The clipboard's text, or nullopt when it holds none.
-std::optional<std::wstring> ClipboardText() {
-    if (!OpenClipboard(nullptr))
-        return std::wstring(L"<clipboard busy>");
-    std::optional<std::wstring> text;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        text = static_cast<const wchar_t*>(GlobalLock(data));
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return text;
-}
+using test::ClipboardText;
+using test::LoginWindow;
+using test::SetClipboardText;
 
 bool ClipboardHasFormat(const wchar_t* registeredName) {
     return IsClipboardFormatAvailable(RegisterClipboardFormatW(registeredName)) != FALSE;

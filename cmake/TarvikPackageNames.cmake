@@ -1,0 +1,12 @@
+# Where this build's installer and portable archive go (made by packaging/, checked by tests/packaging/).
+set(TARVIK_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package)
+set(TARVIK_PACKAGE_FOLDER tarvik-${PROJECT_VERSION})
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(TARVIK_PACKAGE_ARCH amd64)
+  set(_tarvik_package_suffix -x64)
+else()
+  set(TARVIK_PACKAGE_ARCH x86)
+  set(_tarvik_package_suffix "")
+endif()
+set(TARVIK_PACKAGE_INSTALLER ${TARVIK_PACKAGE_DIR}/tarvik-${PROJECT_VERSION}${_tarvik_package_suffix}-setup.exe)
+set(TARVIK_PACKAGE_ARCHIVE ${TARVIK_PACKAGE_DIR}/tarvik-${PROJECT_VERSION}${_tarvik_package_suffix}-portable.zip)

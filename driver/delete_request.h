@@ -1,0 +1,75 @@
+/* The one request that ZRWDelFile.SYS serves: the device's names, the parts of its control code and the check
+   of its input buffer. Plain C over bytes and without a library, so that the kernel driver, the program and the
+   native tests (with sanitizers and a fuzzer) compile the very same rules. */
+#ifndef TARVIK_DRIVER_DELETE_REQUEST_H
+#define TARVIK_DRIVER_DELETE_REQUEST_H
+
+#include <stddef.h>
+
+#define ZRW_DELETE_DEVICE_NAME L"\\Device\\ZRWDELFILE"
+/* "\DosDevices\" is the name of the global "\??\" folder that every Windows from 2000 on understands. */
+#define ZRW_DELETE_LINK_NAME L"\\DosDevices\\ZRWDELFILE"
+
+/* The control code: CTL_CODE(device type, function, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS). */
+#define ZRW_DELETE_DEVICE_TYPE 0x1227u
+#define ZRW_DELETE_FUNCTION 1u
+#define ZRW_DELETE_METHOD 0u /* METHOD_BUFFERED */
+#define ZRW_DELETE_ACCESS 3u /* FILE_READ_ACCESS | FILE_WRITE_ACCESS */
+
+/* The input buffer: UTF-16LE "\??\" + a drive path ("X:\" and at least one more character) + one zero unit,
+   and nothing after that zero. The path itself is at most ZRW_DELETE_MAX_PATH_CHARS units: what one
+   UNICODE_STRING holds. Only drive paths: "\??\" also leads to raw devices ("\??\PhysicalDrive0") and, through
+   "\??\GLOBALROOT", to every object of the system, none of which is a file to delete. */
+#define ZRW_DELETE_MIN_PATH_CHARS 8u /* \??\X:\y */
+#define ZRW_DELETE_MAX_PATH_CHARS 32767u
+#define ZRW_DELETE_UNIT_BYTES 2u
+
+enum zrw_request_check {
+    ZRW_REQUEST_OK = 0,
+    ZRW_REQUEST_ODD_SIZE,       /* not a whole number of UTF-16 units */
+    ZRW_REQUEST_TOO_SHORT,      /* no buffer, or shorter than "\??\X:\y" and its zero */
+    ZRW_REQUEST_TOO_LONG,       /* the path exceeds ZRW_DELETE_MAX_PATH_CHARS */
+    ZRW_REQUEST_NOT_TERMINATED, /* the last unit is not zero */
+    ZRW_REQUEST_EMBEDDED_ZERO,  /* a zero before the last unit: the text would name a shorter path */
+    ZRW_REQUEST_NOT_NT_PATH,    /* does not begin with "\??\" */
+    ZRW_REQUEST_NOT_DRIVE_PATH  /* "\??\" is not followed by a drive letter, ":" and "\" */
+};
+
+static inline unsigned zrw_request_unit(const unsigned char* bytes, size_t index) {
+    return (unsigned)bytes[2 * index] | (unsigned)bytes[2 * index + 1] << 8;
+}
+
+/* Checks a request buffer of `size` bytes; on success stores the path's length in units (without the zero). */
+static inline enum zrw_request_check zrw_check_delete_request(const void* buffer, size_t size, size_t* pathChars) {
+    static const unsigned prefix[] = {'\\', '?', '?', '\\'};
+    const unsigned char* bytes = (const unsigned char*)buffer;
+    size_t units, i;
+    unsigned drive;
+
+    if (buffer == NULL || size == 0)
+        return ZRW_REQUEST_TOO_SHORT;
+    if (size % ZRW_DELETE_UNIT_BYTES != 0)
+        return ZRW_REQUEST_ODD_SIZE;
+    units = size / ZRW_DELETE_UNIT_BYTES;
+    if (units < ZRW_DELETE_MIN_PATH_CHARS + 1)
+        return ZRW_REQUEST_TOO_SHORT;
+    if (units > ZRW_DELETE_MAX_PATH_CHARS + 1)
+        return ZRW_REQUEST_TOO_LONG;
+    if (zrw_request_unit(bytes, units - 1) != 0)
+        return ZRW_REQUEST_NOT_TERMINATED;
+    for (i = 0; i < units - 1; ++i)
+        if (zrw_request_unit(bytes, i) == 0)
+            return ZRW_REQUEST_EMBEDDED_ZERO;
+    for (i = 0; i < sizeof(prefix) / sizeof(prefix[0]); ++i)
+        if (zrw_request_unit(bytes, i) != prefix[i])
+            return ZRW_REQUEST_NOT_NT_PATH;
+    drive = zrw_request_unit(bytes, 4);
+    if (!((drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z')) || zrw_request_unit(bytes, 5) != ':' ||
+        zrw_request_unit(bytes, 6) != '\\')
+        return ZRW_REQUEST_NOT_DRIVE_PATH;
+    if (pathChars != NULL)
+        *pathChars = units - 1;
+    return ZRW_REQUEST_OK;
+}
+
+#endif

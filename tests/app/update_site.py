@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""Serves the maker's site for the update window's tests on 127.0.0.1 and runs the test program against it.
+
+    update_site.py --site STAGED --tool TARVIK_DATA --key PRIVATE_KEY --work DIR -- COMMAND...
+
+Under one address, each folder is a server of its own for one case (the program asks for
+<server>/update/2005/update.inf, so TARVIK_SERVER=<address>/<case> picks the case):
+
+    staged/     the staged site as the build signed it (build 2005: nothing new)
+    absent/     a signed list without "Version"
+    newer/      build 2006 with three files, one of them without a URL
+    badsig/     the list of newer/ changed after it was signed
+    failures/   build 2006: a good file, a wrong digest, a name outside the program's folder, a download
+                cut short, a missing file
+    missing/    no list at all
+
+Paths under /cut/ announce their whole length but close the connection halfway. The lists name their files
+by this server's port, so they are written and signed (with the build tree's key) once the port is known.
+COMMAND runs with TARVIK_UPDATE_SITE set to the address; its exit status is this script's.
+"""
+import argparse
+import functools
+import hashlib
+import http.server
+import os
+import shutil
+import subprocess
+import sys
+import threading
+
+FILES = {
+    "tarvik.exe": b"MZ the new program " * 64,
+    "plugscan.dll": b"the new plug-in database " * 32,
+    "good.dll": b"a good file",
+    "wrong.dll": b"bytes that do not match the list",
+    "cut.dll": b"a file whose download is cut short " * 100,
+}
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        if not self.path.startswith("/cut/"):
+            return super().do_GET()
+        body = FILES[self.path.rsplit("/", 1)[1]]
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body[: len(body) // 2])
+        self.wfile.flush()
+        self.close_connection = True
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def update_list(version, files, digests):
+    lines = ["[Version]"] + ([f"Version={version}"] if version is not None else [])
+    lines += ["[files]"] + [f"{name}={url}" for name, url in files]
+    lines += ["[sha256]"] + [f"{name}={digest}" for name, digest in digests]
+    return ("\r\n".join(lines) + "\r\n").encode("ascii")
+
+
+def sha(data):
+    return hashlib.sha256(data).hexdigest()
+
+
+def make_sites(www, staged, base, tool, key):
+    shutil.copytree(staged, os.path.join(www, "staged"))
+    lists = {}
+    lists["absent"] = update_list(None, [], [])
+
+    newer = [("tarvik.exe", f"{base}/newer/files/tarvik.exe"), ("ring.wav", ""),
+             ("plugscan.dll", f"{base}/newer/files/plugscan.dll")]
+    lists["newer"] = update_list(2006, newer, [(n, sha(FILES[n])) for n, u in newer if u])
+    lists["badsig"] = lists["newer"]
+    for name in ("tarvik.exe", "plugscan.dll"):
+        write(os.path.join(www, "newer", "files", name), FILES[name])
+
+    failures = [("good.dll", f"{base}/failures/files/good.dll"), ("wrong.dll", f"{base}/failures/files/wrong.dll"),
+                ("..\\evil.dll", f"{base}/failures/files/good.dll"), ("cut.dll", f"{base}/cut/cut.dll"),
+                ("gone.dll", f"{base}/failures/files/gone.dll")]
+    digests = [("good.dll", sha(FILES["good.dll"])), ("wrong.dll", sha(b"what the maker published")),
+               ("..\\evil.dll", sha(FILES["good.dll"])), ("cut.dll", sha(FILES["cut.dll"])),
+               ("gone.dll", sha(b"never served"))]
+    lists["failures"] = update_list(2006, failures, digests)
+    for name in ("good.dll", "wrong.dll"):
+        write(os.path.join(www, "failures", "files", name), FILES[name])
+
+    for case, data in lists.items():
+        path = os.path.join(www, case, "update", "2005", "update.inf")
+        write(path, data)
+        subprocess.run([tool, "update", "sign", key, path], check=True, stdout=subprocess.DEVNULL)
+    # Changed after signing: the signature no longer matches.
+    with open(os.path.join(www, "badsig", "update", "2005", "update.inf"), "ab") as f:
+        f.write(b"; changed\r\n")
+    os.makedirs(os.path.join(www, "missing"), exist_ok=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--site", required=True)
+    parser.add_argument("--tool", required=True)
+    parser.add_argument("--key", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("command", nargs=argparse.REMAINDER)
+    args = parser.parse_args()
+    command = args.command[1:] if args.command[:1] == ["--"] else args.command
+
+    www = os.path.join(args.work, "www")
+    shutil.rmtree(www, ignore_errors=True)
+    os.makedirs(www)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=www))
+    base = f"http://127.0.0.1:{server.server_address[1]}"
+    make_sites(www, args.site, base, args.tool, args.key)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    try:
+        return subprocess.run(command, env=dict(os.environ, TARVIK_UPDATE_SITE=base)).returncode
+    finally:
+        server.shutdown()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

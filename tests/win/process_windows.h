@@ -1,0 +1,34 @@
+// Finding a window of another process (a started tarvik.exe) by its class name.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace tarvik::test {
+
+// The first top-level window of class `className` that belongs to the process, or null.
+inline HWND TopLevelWindowOf(DWORD processId, const std::wstring& className) {
+    struct Search {
+        DWORD processId;
+        const std::wstring& className;
+        HWND found;
+    } search{processId, className, nullptr};
+    EnumWindows(
+        [](HWND hwnd, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(hwnd, &owner);
+            wchar_t name[256] = {};
+            GetClassNameW(hwnd, name, 256);
+            if (owner == s->processId && s->className == name) {
+                s->found = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+} // namespace tarvik::test
