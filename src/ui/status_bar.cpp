@@ -15,7 +15,7 @@ void RemoveVisualStyle(HWND control) {
     const auto setWindowTheme =
         reinterpret_cast<SetWindowThemeFn>(reinterpret_cast<void*>(GetProcAddress(uxtheme, "SetWindowTheme")));
     if (setWindowTheme != nullptr)
-        setWindowTheme(control, L"", L"");
+        setWindowTheme(control, L" ", L" "); // names no visual style class: plain drawing
     // The library stays loaded: the control's painting uses it for the life of the window.
 }
 

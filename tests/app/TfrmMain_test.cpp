@@ -23,6 +23,7 @@
 #include "ui/message_box.h"
 #include "ui/metrics.h"
 #include "ui/subclass.h"
+#include "window_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -511,6 +512,7 @@ TEST_F(MainWindow, StatusBarIsWhite) {
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(bar, screen);
+    test::SaveWindowPicture(main.Hwnd(), "TfrmMain");
 }
 
 TEST_F(MainWindow, TrayMenuOpensUpdateAboutAndHelp) {
