@@ -27,8 +27,8 @@ TEST(FileSizeOf, MissingEmptyHeldAndHuge) {
     EXPECT_EQ(FileSizeOf(dir / L"five.txt"), 5);
 
     // Held open by a second handle: the size cannot be read without sharing.
-    HANDLE held = CreateFileW((dir / L"five.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
+    HANDLE held =
+        CreateFileW((dir / L"five.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     EXPECT_EQ(FileSizeOf(dir / L"five.txt"), -1);
     CloseHandle(held);
@@ -122,16 +122,6 @@ TEST(Files, FileOrFolderWhateverTheAttributes) {
     }
     for (const std::wstring& path : {file, folder})
         SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL); // so the folder can be removed
-}
-
-TEST(Files, DeleteFileForcedClearsTheAttributesFirst) {
-    TempDir dir;
-    const std::wstring file = dir / L"locked-down.exe";
-    TempDir::WriteFile(file, "MZ");
-    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
-    EXPECT_TRUE(DeleteFileForced(file));
-    EXPECT_FALSE(Exists(file));
-    EXPECT_FALSE(DeleteFileForced(file));
 }
 
 TEST(FileFind, WalksTheEntriesOfAPattern) {

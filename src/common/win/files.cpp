@@ -7,11 +7,15 @@
 namespace tarvik {
 namespace {
 
-DWORD AttributesOf(const std::wstring& path) { return GetFileAttributesW(path.c_str()); }
+DWORD AttributesOf(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str());
+}
 
 } // namespace
 
-bool PathExists(const std::wstring& path) { return AttributesOf(path) != INVALID_FILE_ATTRIBUTES; }
+bool PathExists(const std::wstring& path) {
+    return AttributesOf(path) != INVALID_FILE_ATTRIBUTES;
+}
 
 bool IsFile(const std::wstring& path) {
     const DWORD attributes = AttributesOf(path);
@@ -34,11 +38,6 @@ std::int32_t FileSizeOf(const std::wstring& path) {
     if (!GetFileSizeEx(file.Get(), &size))
         return -1;
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(size.QuadPart & 0xFFFFFFFFu));
-}
-
-bool DeleteFileForced(const std::wstring& path) {
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    return DeleteFileW(path.c_str()) != FALSE;
 }
 
 bool RecycleFile(const std::wstring& path) {

@@ -1,5 +1,5 @@
 // Files and folders as the tools ask about them: whether a path is a file or a folder, a file's size,
-// deleting whatever its attributes, recycling, and walking the entries of a folder.
+// recycling, and walking the entries of a folder.
 #pragma once
 
 #include "common/win/handle.h"
@@ -21,9 +21,6 @@ bool IsDirectory(const std::wstring& path);
 // 0 for a missing file, -1 when it exists but cannot be opened for reading without sharing (held open
 // elsewhere), otherwise the low 32 bits of its size as a signed number.
 std::int32_t FileSizeOf(const std::wstring& path);
-
-// Clears every attribute of the file (read-only, hidden, system) and deletes it.
-bool DeleteFileForced(const std::wstring& path);
 
 // Deletes a file or a folder with its contents to the recycle bin, silently. The shell's name list is sized
 // to the path, so no length overruns anything; a path the shell refuses (too long, missing) gives false.

@@ -1,6 +1,7 @@
 #include "tools/cleanup/TfrmCleanTemp.h"
 
 #include "common/win/files.h"
+#include "common/win/link_safe_delete.h"
 #include "tools/tool_classes.h"
 #include "ui/application.h"
 #include "ui/metrics.h"
@@ -20,6 +21,13 @@ constexpr wchar_t kCaption[] = L"清理垃圾文件";
 constexpr wchar_t kWholeFolder[] = L".*";
 constexpr wchar_t kScanDone[] = L"扫描完成！您可以自行勾选要清理的文件。";
 constexpr wchar_t kCleanDone[] = L"清理完成!";
+
+// The closing label: the plain one when every checked file went (or was already gone), else how many stayed.
+std::wstring CleanDoneText(int notDeleted) {
+    if (notDeleted == 0)
+        return kCleanDone;
+    return std::wstring(kCleanDone) + L" " + std::to_wstring(notDeleted) + L" 个文件未能删除。";
+}
 
 // The rows the walk has found since it last handed over to the window, and when that was.
 class Pending {
@@ -220,18 +228,25 @@ void TfrmCleanTemp::btnCleanClick() {
     pb1_.SetRange(1, rows);
     btnScan_.Enable(false);
     btnClean_.Enable(false);
+    // Each file is deleted only below the folder its pass walked, and never through a link: a folder on its
+    // path may have been swapped for a junction since the scan.
+    const SystemLocations locations = SystemLocations::OfThisSystem();
+    int notDeleted = 0;
     for (int row = 0; row < rows; ++row) {
         pb1_.SetPosition(row);
-        // A file that cannot be deleted (in use, read-only, already gone) simply stays.
-        if (lv1_.Checked(row))
-            DeleteFileW(Caption(row).c_str());
+        // A file that cannot be deleted (in use, read-only, behind a link) stays; one already gone is done.
+        if (!lv1_.Checked(row))
+            continue;
+        const RemoveResult result = DeleteFileWithoutLinks(Caption(row), {.root = locations.ScanRootOf(GroupOf(row))});
+        if (result != RemoveResult::kRemoved && result != RemoveResult::kMissing)
+            ++notDeleted;
     }
     btnScan_.Enable(true);
     btnClean_.Enable(true);
     groups_.Clear();
     pb1_.SetPosition(0);
     InvalidateRect(lv1_.Hwnd(), nullptr, TRUE);
-    lbl1_.SetText(kCleanDone);
+    lbl1_.SetText(CleanDoneText(notDeleted));
 }
 
 void TfrmCleanTemp::chkAllClick() {

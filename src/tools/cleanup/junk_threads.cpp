@@ -1,6 +1,7 @@
 #include "tools/cleanup/junk_threads.h"
 
 #include "common/win/files.h"
+#include "common/win/link_safe_delete.h"
 #include "tools/cleanup/junk_rules.h"
 #include "tools/cleanup/junk_walk.h"
 
@@ -37,8 +38,8 @@ template <typename Thread> void StartOn(ui::Worker& worker, std::unique_ptr<Thre
 }
 
 // Shows `first`, then walks the folders adding each readable file's size to `total` and showing it after
-// `prefix`; `onFile` then acts on the file (nothing for a scan, deletion for a clean). A file held open
-// elsewhere is skipped.
+// `prefix`; `onFile(folder, file)` then acts on the file found below `folder` (nothing for a scan, deletion
+// for a clean). A file held open elsewhere is skipped.
 template <typename OnFile>
 void SumFiles(const ui::Worker::Job& job, const std::vector<std::wstring>& folders, HWND list, int row,
               const wchar_t* first, const wchar_t* prefix, std::int64_t& total, wchar_t separator, OnFile onFile) {
@@ -53,7 +54,7 @@ void SumFiles(const ui::Worker::Job& job, const std::vector<std::wstring>& folde
             // Kept in 64 bits: a total past 2 GB must not wrap to a negative count.
             total += size;
             WriteRow(job, list, row, std::wstring(prefix) + SizeText(total, separator));
-            onFile(file);
+            onFile(folder, file);
         });
 }
 
@@ -72,7 +73,8 @@ void ThreadScanTmp::Create(ui::Worker& worker, int itm, HWND lv, HWND btn1, std:
 
 void ThreadScanTmp::Execute(const ui::Worker::Job& job) {
     const wchar_t separator = SystemDecimalSeparator();
-    SumFiles(job, folders_, lv1, item, L"[扫描中]0byte", L"[扫描中]", total, separator, [](const std::wstring&) {});
+    SumFiles(job, folders_, lv1, item, L"[扫描中]0byte", L"[扫描中]", total, separator,
+             [](const std::wstring&, const std::wstring&) {});
     WriteRow(job, lv1, item, SizeText(total, separator));
     job.Post([button = btnFix] { EnableWindow(button, TRUE); });
 }
@@ -86,8 +88,10 @@ void ThreadCleanTmp::Create(ui::Worker& worker, int itm, HWND lv, std::vector<st
 
 void ThreadCleanTmp::Execute(const ui::Worker::Job& job) {
     SumFiles(job, folders_, lv1, item, L"[清理中]0Byte", L"[清理中]", total, SystemDecimalSeparator(),
-             [](const std::wstring& file) {
-                 DeleteFileW(file.c_str()); // a file that will not go is still counted, as the user asked for it
+             [](const std::wstring& folder, const std::wstring& file) {
+                 // A file that will not go is still counted, as the user asked for it; nothing is deleted through
+                 // a link swapped in after the walk listed the file.
+                 DeleteFileWithoutLinks(file, {.root = folder});
              });
     WriteRow(job, lv1, item, L"[清理完成]100%");
 }

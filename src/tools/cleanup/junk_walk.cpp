@@ -77,13 +77,23 @@ SystemLocations SystemLocations::ForWindowsDirectory(const std::wstring& windows
     return locations;
 }
 
-SystemLocations SystemLocations::OfThisSystem() { return ForWindowsDirectory(WindowsDir()); }
+SystemLocations SystemLocations::OfThisSystem() {
+    return ForWindowsDirectory(WindowsDir());
+}
 
 std::vector<std::wstring> SystemLocations::JunkFolders() const {
     if (windowsDirectory.empty())
         return {};
     const std::wstring windows = WithTrailingBackslash(windowsDirectory);
     return {driveRoot + L"recycled", windows + L"prefetch", windows + L"temp"};
+}
+
+std::wstring SystemLocations::ScanRootOf(int group) const {
+    const std::vector<std::wstring> folders = JunkFolders();
+    for (std::size_t i = 0; i < folders.size(); ++i)
+        if (kJunkFolderGroups[i] == group)
+            return folders[i];
+    return driveRoot;
 }
 
 void ListFolderPass(const std::wstring& path, const std::wstring& fileExt, int gpid, const WalkHooks& hooks,

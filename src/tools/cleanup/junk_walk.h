@@ -23,6 +23,9 @@ struct SystemLocations {
     // The three folders of the whole-folder passes, in walk order: "recycled" in the drive root, "prefetch"
     // and "temp" in the Windows directory.
     std::vector<std::wstring> JunkFolders() const;
+    // The folder a file of the group was found under, which its deletion must not leave: the whole-folder
+    // pass's folder, or the drive root for the deep clean's extension passes.
+    std::wstring ScanRootOf(int group) const;
 };
 
 // The groups of the three whole-folder passes, in the order of JunkFolders().

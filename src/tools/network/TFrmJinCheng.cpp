@@ -1,6 +1,7 @@
 #include "tools/network/TFrmJinCheng.h"
 
 #include "common/win/folders.h"
+#include "common/win/link_safe_delete.h"
 #include "common/win/processes.h"
 #include "common/win/shell.h"
 #include "common/win/system_routines.h"
@@ -104,8 +105,9 @@ void TFrmJinCheng::btnEndDeleteClick() {
         const DWORD pid = SelectedPid();
         const std::wstring path = lv1_.Text(row, kColPath);
         KillProcessById(pid, kEndBeforeDeleteWait);
-        if (!path.empty())
-            DeleteFileW(path.c_str());
+        // Only an absolute path, and never through a link on it: a path that could not be read ("unknown")
+        // names no file of the process.
+        DeleteFileWithoutLinks(path);
     }
     GetLst();
 }

@@ -2,6 +2,7 @@
 
 #include "common/ansi.h"
 #include "common/error.h"
+#include "common/record_layout.h"
 
 #include <algorithm>
 #include <array>
@@ -22,6 +23,12 @@ constexpr std::size_t kAreaItem = 3;
 constexpr std::int64_t kAddressSpaceEnd = std::int64_t{1} << 32;
 constexpr int kBucketShift = 16;
 constexpr std::size_t kBucketCount = std::size_t{1} << (32 - kBucketShift);
+
+// The file header: the offsets of the first and the last index record.
+static_assert(FieldsTile({{0, 4}, {4, 4}}, kQQWryHeaderSize));
+// An index record: the range's start address, then the 3-byte offset of its data record.
+static_assert(FieldsTile({{0, kQQWryAddressSize}, {kQQWryAddressSize, kQQWryOffsetSize}}, kQQWryIndexRecordSize));
+static_assert(kQQWryMaxOffset == (std::uint64_t{1} << (8 * kQQWryOffsetSize)) - 1);
 
 [[noreturn]] void Damaged() {
     throw TarvikError(L"IP数据库文件已损坏：记录超出文件范围！");

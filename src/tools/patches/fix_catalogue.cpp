@@ -3,6 +3,7 @@
 #include "common/datafile.h"
 #include "common/error.h"
 #include "common/record_fields.h"
+#include "common/record_layout.h"
 
 namespace tarvik::patches {
 namespace {
@@ -18,7 +19,17 @@ constexpr std::size_t kHeadDisc = 468;
 constexpr std::size_t kHeadFixtype = 724;
 constexpr std::size_t kHeadLink = 852;
 constexpr std::size_t kHeadLevel = 1108;
-static_assert(kHeadLevel + kLevelSize == kFixHeadSize);
+static_assert(FieldsTile({{kHeadId, 4},
+                          {kHeadShowName, kShowNameSize},
+                          {kHeadKbid, kKbidSize},
+                          {kHeadPubtime, kPubtimeSize},
+                          {kHeadRunpar, kRunparSize},
+                          {kHeadTitle, kTitleSize},
+                          {kHeadDisc, kDiscSize},
+                          {kHeadFixtype, kFixtypeSize},
+                          {kHeadLink, kLinkSize},
+                          {kHeadLevel, kLevelSize}},
+                         kFixHeadSize));
 
 // Offsets of TFixSub.
 constexpr std::size_t kSubId = 0;
@@ -29,7 +40,17 @@ constexpr std::size_t kSubSoft = 16;
 constexpr std::size_t kSubSoftver = 20;
 constexpr std::size_t kSubFixsize = 24;
 constexpr std::size_t kSubDownurl = 40;
-static_assert(kSubDownurl + kDownurlSize == kFixSubSize);
+static_assert(FieldsTile({{kSubId, 4},
+                          {kSubVer, 4},
+                          {kSubX64, 4},
+                          {kSubSp, 4},
+                          {kSubSoft, 4},
+                          {kSubSoftver, 4},
+                          {kSubFixsize, kFixsizeSize},
+                          {kSubDownurl, kDownurlSize}},
+                         kFixSubSize));
+// The file's header: the two sections' lengths.
+static_assert(FieldsTile({{0, 4}, {4, 4}}, kFixFileHeaderSize));
 
 [[noreturn]] void ThrowDamaged(const std::wstring& why) {
     throw TarvikError(L"补丁库文件已损坏: " + why);

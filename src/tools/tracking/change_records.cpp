@@ -1,12 +1,19 @@
 #include "tools/tracking/change_records.h"
 
 #include "common/ascii_text.h"
+#include "common/record_layout.h"
 
 namespace tarvik::tracking {
 namespace {
 
 constexpr std::uint32_t kSecurityFlag = 256;
 constexpr int kFlagsByPosition = 7;
+
+// A record's header: the offset of the next record, the action, the name's length in bytes; the name follows.
+constexpr std::size_t kNextEntryOffset = 0;
+constexpr std::size_t kActionOffset = 4;
+constexpr std::size_t kNameLengthOffset = 8;
+static_assert(FieldsTile({{kNextEntryOffset, 4}, {kActionOffset, 4}, {kNameLengthOffset, 4}}, kRecordHeaderSize));
 
 std::uint32_t ReadU32(std::span<const std::uint8_t> bytes, std::size_t at) {
     return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
@@ -51,9 +58,9 @@ std::vector<ChangeRecord> ParseChangeRecords(std::span<const std::uint8_t> batch
     for (;;) {
         if (batch.size() - offset < kRecordHeaderSize)
             break;
-        const std::uint32_t next = ReadU32(batch, offset);
-        const std::uint32_t action = ReadU32(batch, offset + 4);
-        const std::uint32_t nameLength = ReadU32(batch, offset + 8);
+        const std::uint32_t next = ReadU32(batch, offset + kNextEntryOffset);
+        const std::uint32_t action = ReadU32(batch, offset + kActionOffset);
+        const std::uint32_t nameLength = ReadU32(batch, offset + kNameLengthOffset);
         const std::size_t room = batch.size() - offset;
         if (next != 0 && (next < kRecordHeaderSize || next > room))
             break;

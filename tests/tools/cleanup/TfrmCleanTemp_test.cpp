@@ -267,6 +267,37 @@ TEST_F(CleanTempWindow, ScanPressedWhileACancelledWalkUnwindsWaitsUntilItHasEnde
     EXPECT_EQ(GroupsOf(nested), std::vector<int>{kGroupTempFolder});
 }
 
+// A user's folder in the Windows "temp" is swapped for a link to another folder after the scan: the clean
+// deletes the ordinary rows, follows no link, and says how many files stayed.
+TEST_F(CleanTempWindow, CleanDeletesNothingThroughAFolderSwappedForALinkAfterTheScan) {
+    planted.Folder(kTemp + L"\\tarvik-user");
+    const auto plain = planted.File(kTemp + L"\\tarvik-plain.dat");
+    const auto listed = planted.File(kTemp + L"\\tarvik-user\\victim.dll");
+    test::TempDir target; // stands for System32: holds a file of the same name
+    const auto victim = target / L"victim.dll";
+    test::WriteFileOfSize(victim, 20);
+    Scan();
+    ASSERT_EQ(RowsOf(plain).size(), 1u);
+    ASSERT_EQ(RowsOf(listed).size(), 1u);
+
+    planted.Folder(kTemp + L"\\tarvik-user-moved");
+    ASSERT_TRUE(MoveFileExW(listed.c_str(), (kTemp + L"\\tarvik-user-moved\\victim.dll").c_str(), 0));
+    planted.File(kTemp + L"\\tarvik-user-moved\\victim.dll"); // removed again at the end
+    ASSERT_TRUE(RemoveDirectoryW((kTemp + L"\\tarvik-user").c_str()));
+    test::ScopedLink link(kTemp + L"\\tarvik-user", target.Path());
+    ASSERT_TRUE(link.Made());
+    ASSERT_TRUE(test::Exists(listed)); // the listed text now leads into the target
+
+    for (const auto& path : {plain, listed})
+        for (int row : RowsOf(path))
+            w().lv1().SetChecked(row, true);
+    w().btnClean().Click();
+    EXPECT_FALSE(test::Exists(plain));
+    EXPECT_EQ(test::TempDir::ReadFile(victim), std::string(20, 'j'));
+    EXPECT_EQ(w().lbl1().Text(), L"清理完成! 1 个文件未能删除。");
+    EXPECT_EQ(w().RowCount(), 0);
+}
+
 TEST_F(CleanTempWindow, CleanWithNothingTickedDeletesNothingAndEmptiesTheList) {
     const auto file = planted.File(kTemp + L"\\tarvik-keep.dat");
     Scan();

@@ -77,6 +77,25 @@ TEST_F(ProcessWindow, EndWithoutSelectionStillRefreshes) {
     EXPECT_TRUE(later.Running());
 }
 
+// A process whose path could not be read shows "unknown": ending it deletes no file of that name in the
+// current folder.
+TEST_F(ProcessWindow, EndAndDeleteOfAnUnreadablePathDeletesNothing) {
+    Sleeper sleeper(dir / L"tarvik_sleeper.exe");
+    host.Show();
+    SelectPid(sleeper.Pid());
+    window().lv1().SetText(RowOf(sleeper.Pid()), TFrmJinCheng::kColPath, L"unknown");
+    wchar_t previous[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    ASSERT_TRUE(SetCurrentDirectoryW(dir.Path().c_str()));
+    test::TempDir::WriteFile(dir / L"unknown", "bystander");
+    host.answers.push_back(IDYES);
+    window().btnEndDeleteClick();
+    SetCurrentDirectoryW(previous);
+    EXPECT_TRUE(sleeper.Ended());
+    EXPECT_EQ(test::TempDir::ReadFile(dir / L"unknown"), "bystander");
+    EXPECT_TRUE(test::Exists(sleeper.Path()));
+}
+
 TEST_F(ProcessWindow, EndAndDeleteAsksFirstAndNoChangesNothing) {
     Sleeper sleeper(dir / L"tarvik_sleeper.exe");
     host.Show();
