@@ -3,7 +3,6 @@
 #include "common/win/files.h"
 #include "tool_host.h"
 #include "tools/cleanup/TfrmCleanTemp.h"
-#include "ui/gui_thread.h"
 #include "ui/subclass.h"
 #include "window_picture.h"
 
@@ -233,17 +232,23 @@ TEST_F(CleanTempWindow, ScanPressedWhileACancelledWalkUnwindsWaitsUntilItHasEnde
     });
     bool scanEnabledWhileUnwinding = true;
     bool idleWhileUnwinding = true;
+    // A message posted after the presses arrives once they have been handled.
+    constexpr UINT kPressesHandled = WM_APP + 77;
+    ui::Subclass(w().btnStop().Hwnd(), [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message != kPressesHandled)
+            return std::nullopt;
+        scanEnabledWhileUnwinding = w().btnScan().Enabled();
+        idleWhileUnwinding = TfrmCleanTemp::Idle();
+        pressed = true;
+        return 0;
+    });
     WhenWalking(slowPrefix, [&] {
         w().btnStop().Click();
         // As a user's quick click would arrive, and as a click already waiting in the queue would.
         PostMessageW(w().btnScan().Hwnd(), BM_CLICK, 0, 0);
         PostMessageW(w().Hwnd(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(w().btnScan().Hwnd()), BN_CLICKED),
                      reinterpret_cast<LPARAM>(w().btnScan().Hwnd()));
-        ui::PostToGui(w().Hwnd(), [&] {
-            scanEnabledWhileUnwinding = w().btnScan().Enabled();
-            idleWhileUnwinding = TfrmCleanTemp::Idle();
-            pressed = true;
-        });
+        PostMessageW(w().btnStop().Hwnd(), kPressesHandled, 0, 0);
     });
 
     Scan();
