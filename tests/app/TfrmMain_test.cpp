@@ -461,11 +461,18 @@ TEST_F(MainWindow, UpdateLinkIsShownByTheCheckAndHiddenByTheCheckOrAClick) {
     EXPECT_EQ(GetParent(main.lblUpdate().Hwnd()), bar);
     EXPECT_EQ(main.lblUpdate().Text(), L"发现新版本,      点这里进行升级");
 
+    // The rectangle the bar gives when it draws panel 1 (inside the panel's border).
+    RECT panel{};
+    main.stat1().onDrawPanel = [&panel, draw = main.stat1().onDrawPanel](int index, RECT rect) {
+        if (index == TfrmMain::kStatusVersionPanel)
+            panel = rect;
+        draw(index, rect);
+    };
     main.UpdateChecked(true);
     EXPECT_TRUE(main.stat1().IsPanelOwnerDrawn(TfrmMain::kStatusVersionPanel));
     ASSERT_TRUE(main.lblUpdate().Visible());
     drawBar();
-    const RECT panel = main.stat1().PanelRect(TfrmMain::kStatusVersionPanel);
+    ASSERT_GT(panel.right, panel.left);
     RECT label{};
     GetWindowRect(main.lblUpdate().Hwnd(), &label);
     MapWindowPoints(nullptr, bar, reinterpret_cast<POINT*>(&label), 2);
