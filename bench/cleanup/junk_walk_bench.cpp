@@ -1,7 +1,7 @@
 // Benchmark of the deep clean's walk, run under Wine by run_junk_walk_bench.sh: on one generated tree, in
 // one run, the seven separate extension passes against our single walk, and our walk against one bare
 // enumeration of the same tree (the physical limit of a directory walk).
-#include "common/win/system_routines.h"
+#include "common/win/files.h"
 #include "tools/cleanup/TfrmCleanTemp.h"
 #include "tools/cleanup/junk_walk.h"
 
@@ -89,13 +89,14 @@ std::size_t BareEnumeration(std::wstring& folder) {
     return entries;
 }
 
-// The hooks the cleaner window gives a walk: the stop request, the folder for the label, and a message
-// pass at an entry or folder when the last one is a few milliseconds old (the window has no message queue
-// traffic here, so a pass is one empty PeekMessage).
+// The hooks the cleaner window gives its walk: the stop request, the folder for the label, and a hand-over
+// to the window at an entry or folder when the last one is a few milliseconds old (here a hand-over posts
+// one message to this thread and takes it back).
 WalkHooks WindowLikeHooks(const bool& stop, unsigned long& lastPass, std::wstring& shown) {
     WalkHooks hooks;
     auto passWhenDue = [&lastPass] {
-        if (GetTickCount() - lastPass >= TfrmCleanTemp::kMessagePassMs) {
+        if (GetTickCount() - lastPass >= TfrmCleanTemp::kHandOverMs) {
+            PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
             MSG message;
             while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
                 DispatchMessageW(&message);

@@ -1,7 +1,7 @@
 // Bursts of file creations below a watched folder: how many creations each buffer size delivers, how many
 // are lost, how often an overflow is reported, and the delivered events per second. Each burst runs with a
-// handler that returns at once (ours posts to the GUI thread) and with one that holds the watcher for a
-// while per batch, as a handler waiting for a busy GUI thread would. Usage:
+// handler that returns at once (the window's only keeps the changes for its timer) and with one that holds
+// the watcher for a while per batch, as a handler waiting for a busy GUI thread would. Usage:
 //   watcher_bench.exe <empty work folder>
 #include "tools/tracking/file_system_watcher.h"
 

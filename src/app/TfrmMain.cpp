@@ -150,6 +150,7 @@ void TfrmMain::CreateControls() {
     pnl1_.Create(*this, ui::Rect(ui::Scale(kTreeWidth), bannerHeight, 10, 10));
 
     stat1_.Create(*this);
+    stat1_.SetBackground(RGB(255, 255, 255));
     stat1_.SetMinHeight(ui::Scale(kStatusHeight));
     stat1_.SetPanels({ui::Scale(kDescriptionPanelWidth), ui::Scale(kVersionPanelWidth)});
     stat1_.onDrawPanel = [this](int panel, RECT rect) { stat1DrawPanel(panel, rect); };
@@ -318,11 +319,15 @@ void TfrmMain::img1MouseMove(WPARAM keys) {
     SendMessageW(Hwnd(), WM_SYSCOMMAND, kMoveByCaption, 0);
 }
 
+// Drawing only places the link over the panel; whether it shows is the update check's (and a click's) say.
 void TfrmMain::stat1DrawPanel(int panel, RECT rect) {
     if (panel != kStatusVersionPanel)
         return;
-    lblUpdate_.MoveTo({rect.left, rect.top, rect.right - ui::Scale(kUpdateLinkMargin), rect.bottom});
-    lblUpdate_.Show(true);
+    PlaceUpdateLink(rect);
+}
+
+void TfrmMain::PlaceUpdateLink(RECT panel) {
+    lblUpdate_.MoveTo({panel.left, panel.top, panel.right - ui::Scale(kUpdateLinkMargin), panel.bottom});
 }
 
 void TfrmMain::lblUpdateClick() {

@@ -110,6 +110,8 @@ private:
     void BuildMenu();
     LRESULT tv1CustomDrawItem(NMTVCUSTOMDRAW& draw);
     void ShowFromTray();
+    // Puts lblUpdate over status panel 1, whose rectangle is `panel`.
+    void PlaceUpdateLink(RECT panel);
     std::wstring PersonalFolder() const;
 
     std::vector<std::wstring> args_;

@@ -8,11 +8,14 @@ void TfrmMain::tmrUpdateTimer() {
     tmrUpdate_.Tick();
 }
 
-// A newer build: panel 1 becomes owner-drawn and empty, and drawing it places the link over it
-// (stat1DrawPanel). None, or no answer: the link goes and the panel shows the version again.
+// A newer build: panel 1 becomes owner-drawn and empty and the link shows over it (each drawing of the
+// panel places it again: stat1DrawPanel). None, or no answer: the link goes and the panel shows the version
+// again. Only this check shows the link; a click on it hides it until a later check shows it again.
 void TfrmMain::UpdateChecked(bool newer) {
     if (newer) {
         stat1_.SetPanelOwnerDrawn(kStatusVersionPanel);
+        PlaceUpdateLink(stat1_.PanelRect(kStatusVersionPanel));
+        lblUpdate_.Show(true);
         return;
     }
     lblUpdate_.Show(false);

@@ -21,6 +21,7 @@
 #include "tools/system/TfrmRegRun.h"
 #include "tools/system/TfrmSvc.h"
 #include "tools/tool_classes.h"
+#include "tools/tracking/TfrmMon.h"
 
 #include <vector>
 
@@ -69,6 +70,7 @@ const std::vector<BuiltTool>& BuiltTools() {
         {tools::kTfrmIndex, &Make<TfrmIndex>},
         {tools::kTfrmUpdate, &Make<TfrmUpdate>},
         {tools::kTAboutBox, &Make<TAboutBox>},
+        {tools::kTfrmMon, &Make<tracking::TfrmMon>},
     };
     return tools;
 }

@@ -49,7 +49,18 @@ std::optional<std::wstring> AskForFolder(HWND owner, const FileDialogRequest& re
     browse.hwndOwner = owner;
     browse.lpszTitle = request.title.c_str();
     browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+    PIDLIST_ABSOLUTE root = nullptr;
+    if (!request.root.empty()) {
+        IShellFolder* desktop = nullptr;
+        if (SUCCEEDED(SHGetDesktopFolder(&desktop))) {
+            std::wstring name = request.root; // ParseDisplayName takes a writable text
+            desktop->ParseDisplayName(owner, nullptr, name.data(), nullptr, &root, nullptr);
+            desktop->Release();
+        }
+        browse.pidlRoot = root;
+    }
     PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&browse);
+    CoTaskMemFree(root);
     if (chosen == nullptr)
         return std::nullopt;
     wchar_t path[MAX_PATH] = {};
@@ -66,6 +77,8 @@ std::optional<std::wstring> AskForPath(HWND owner, const FileDialogRequest& requ
     return request.kind == FileDialogKind::Folder ? AskForFolder(owner, request) : AskForFile(owner, request);
 }
 
-void SetFileDialogHandler(FileDialogHandler handler) { Handler() = std::move(handler); }
+void SetFileDialogHandler(FileDialogHandler handler) {
+    Handler() = std::move(handler);
+}
 
 } // namespace tarvik::ui

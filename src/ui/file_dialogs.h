@@ -18,6 +18,9 @@ struct FileDialogRequest {
     std::wstring filter;
     std::wstring defaultExtension;
     std::wstring initialName;
+    // Folders only: the name the shell's desktop folder parses into the dialog's root item ("\" is the root
+    // of the current drive); empty for the desktop.
+    std::wstring root;
 };
 
 // The chosen path, or nothing when the user cancelled.

@@ -3,6 +3,23 @@
 #include <commctrl.h>
 
 namespace tarvik::ui {
+namespace {
+
+// SetWindowTheme (uxtheme.dll, Windows XP and later), looked up so that the program still starts on
+// Windows 2000, where controls have no visual style to take away.
+void RemoveVisualStyle(HWND control) {
+    using SetWindowThemeFn = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
+    HMODULE uxtheme = LoadLibraryW(L"uxtheme.dll");
+    if (uxtheme == nullptr)
+        return;
+    const auto setWindowTheme =
+        reinterpret_cast<SetWindowThemeFn>(reinterpret_cast<void*>(GetProcAddress(uxtheme, "SetWindowTheme")));
+    if (setWindowTheme != nullptr)
+        setWindowTheme(control, L" ", L" "); // names no visual style class: plain drawing
+    // The library stays loaded: the control's painting uses it for the life of the window.
+}
+
+} // namespace
 
 void StatusBar::Create(Window& parent) {
     CreateControl(parent, STATUSCLASSNAMEW, WS_VISIBLE, 0, {0, 0, 0, 0});
@@ -51,6 +68,11 @@ RECT StatusBar::PanelRect(int panel) const {
 
 void StatusBar::SetMinHeight(int height) {
     SendMessageW(hwnd_, SB_SETMINHEIGHT, static_cast<WPARAM>(height), 0);
+}
+
+void StatusBar::SetBackground(COLORREF color) {
+    RemoveVisualStyle(hwnd_);
+    SendMessageW(hwnd_, SB_SETBKCOLOR, 0, static_cast<LPARAM>(color));
 }
 
 } // namespace tarvik::ui

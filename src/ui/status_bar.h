@@ -20,6 +20,8 @@ public:
     std::wstring PanelText(int panel) const;
     RECT PanelRect(int panel) const;
     void SetMinHeight(int height);
+    // A plain background of `color` on every system: a visual style would draw its own and ignore it.
+    void SetBackground(COLORREF color);
     void Resize() { SendMessageW(hwnd_, WM_SIZE, 0, 0); }
 
     // An owner-drawn panel is to be drawn in `rect` (the bar's client coordinates).

@@ -18,13 +18,13 @@ std::vector<std::wstring> ChildTexts(HWND parent) {
 }
 
 TEST(ComingSoonWindow, NamesTheToolAndSaysItIsComing) {
-    test::ToolHost<app::ComingSoonWindow> host(L"TfrmMon", L"智能追踪");
+    test::ToolHost<app::ComingSoonWindow> host(L"TfrmNotYetBuilt", L"新工具");
     host.Show();
-    EXPECT_EQ(host.tool().ClassName(), L"TfrmMon");
-    EXPECT_EQ(test::ClassOf(host.tool().Hwnd()), L"TfrmMon");
+    EXPECT_EQ(host.tool().ClassName(), L"TfrmNotYetBuilt");
+    EXPECT_EQ(test::ClassOf(host.tool().Hwnd()), L"TfrmNotYetBuilt");
     const auto texts = ChildTexts(host.tool().Hwnd());
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[0], L"智能追踪");
+    EXPECT_EQ(texts[0], L"新工具");
     EXPECT_NE(texts[1].find(L"开发中"), std::wstring::npos);
     EXPECT_TRUE(host.messages.empty());
 }

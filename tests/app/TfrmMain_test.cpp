@@ -23,6 +23,7 @@
 #include "ui/message_box.h"
 #include "ui/metrics.h"
 #include "ui/subclass.h"
+#include "window_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -489,21 +490,34 @@ TEST_F(MainWindow, SecondMainWindowInOneProcessIsRefused) {
     EXPECT_EQ(updated.terminations, 0);
 }
 
-TEST_F(MainWindow, UpdateLinkCoversTheOwnerDrawnVersionPanel) {
+// Only the update check shows the link (over the owner-drawn version panel, 15 pixels short of its right
+// edge) and hides it again; a click hides it too, and drawing the panel never brings it back.
+TEST_F(MainWindow, UpdateLinkIsShownByTheCheckAndHiddenByTheCheckOrAClick) {
     TfrmMain& main = Start();
+    HWND bar = main.stat1().Hwnd();
+    auto drawBar = [&] {
+        RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        Pump();
+    };
     EXPECT_FALSE(main.lblUpdate().Visible());
-    EXPECT_EQ(GetParent(main.lblUpdate().Hwnd()), main.stat1().Hwnd());
+    EXPECT_EQ(GetParent(main.lblUpdate().Hwnd()), bar);
     EXPECT_EQ(main.lblUpdate().Text(), L"发现新版本,      点这里进行升级");
 
-    // What the update check does when it finds a newer build.
-    main.stat1().SetPanelOwnerDrawn(1);
-    UpdateWindow(main.stat1().Hwnd());
-    Pump();
+    // The rectangle the bar gives when it draws panel 1 (inside the panel's border).
+    RECT panel{};
+    main.stat1().onDrawPanel = [&panel, draw = main.stat1().onDrawPanel](int index, RECT rect) {
+        if (index == TfrmMain::kStatusVersionPanel)
+            panel = rect;
+        draw(index, rect);
+    };
+    main.UpdateChecked(true);
+    EXPECT_TRUE(main.stat1().IsPanelOwnerDrawn(TfrmMain::kStatusVersionPanel));
     ASSERT_TRUE(main.lblUpdate().Visible());
-    const RECT panel = main.stat1().PanelRect(1);
+    drawBar();
+    ASSERT_GT(panel.right, panel.left);
     RECT label{};
     GetWindowRect(main.lblUpdate().Hwnd(), &label);
-    MapWindowPoints(nullptr, main.stat1().Hwnd(), reinterpret_cast<POINT*>(&label), 2);
+    MapWindowPoints(nullptr, bar, reinterpret_cast<POINT*>(&label), 2);
     EXPECT_EQ(label.left, panel.left);
     EXPECT_EQ(label.top, panel.top);
     EXPECT_EQ(label.right - label.left, panel.right - panel.left - 15);
@@ -512,6 +526,42 @@ TEST_F(MainWindow, UpdateLinkCoversTheOwnerDrawnVersionPanel) {
     SendMessageW(main.lblUpdate().Hwnd(), WM_LBUTTONUP, 0, 0);
     EXPECT_FALSE(main.lblUpdate().Visible());
     EXPECT_EQ(main.frm()->ClassName(), L"TfrmUpdate");
+    drawBar(); // the panel is still owner-drawn: drawing it only places the hidden link
+    EXPECT_FALSE(main.lblUpdate().Visible());
+
+    main.UpdateChecked(true);
+    EXPECT_TRUE(main.lblUpdate().Visible());
+    main.UpdateChecked(false);
+    EXPECT_FALSE(main.lblUpdate().Visible());
+    EXPECT_FALSE(main.stat1().IsPanelOwnerDrawn(TfrmMain::kStatusVersionPanel));
+    EXPECT_EQ(main.stat1().PanelText(TfrmMain::kStatusVersionPanel), L"版本号:2.0.0.5, 已经是最新版本.");
+    drawBar();
+    EXPECT_FALSE(main.lblUpdate().Visible());
+}
+
+// The status bar is white like the rest of the window: its empty description panel and the free left part
+// of the right-aligned version panel, as the bar paints them.
+TEST_F(MainWindow, StatusBarIsWhite) {
+    TfrmMain& main = Start();
+    HWND bar = main.stat1().Hwnd();
+    RECT client{};
+    GetClientRect(bar, &client);
+    HDC screen = GetDC(bar);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    SendMessageW(bar, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
+    const RECT description = main.stat1().PanelRect(0);
+    const RECT version = main.stat1().PanelRect(TfrmMain::kStatusVersionPanel);
+    const int middle = (client.top + client.bottom) / 2;
+    for (const POINT at : {POINT{description.left + 20, middle},
+                           POINT{(description.left + description.right) / 2, middle}, POINT{version.left + 10, middle}})
+        EXPECT_EQ(GetPixel(memory, at.x, at.y), RGB(255, 255, 255)) << at.x;
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(bar, screen);
+    test::SaveWindowPicture(main.Hwnd(), "TfrmMain");
 }
 
 TEST_F(MainWindow, TrayMenuOpensUpdateAboutAndHelp) {

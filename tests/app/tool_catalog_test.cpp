@@ -1,5 +1,5 @@
-// The catalogue behind the tree: every tool that exists opens as its own window class, every other tool node
-// as the window that says the tool is coming, each under the class name of its tree node.
+// The catalogue behind the tree: every tool node opens its own tool's window under the node's class name; only
+// a class the catalogue does not know gets the window that says the tool is coming.
 #include "app/TAboutBox.h"
 #include "app/TfrmIndex.h"
 #include "app/TfrmUpdate.h"
@@ -22,6 +22,7 @@
 #include "tools/system/TfrmRegRun.h"
 #include "tools/system/TfrmSvc.h"
 #include "tools/tool_classes.h"
+#include "tools/tracking/TfrmMon.h"
 
 #include <gtest/gtest.h>
 
@@ -41,10 +42,14 @@ struct BuiltTool {
 };
 
 constexpr BuiltTool kBuilt[] = {
-    {tools::kTfrmCleanTemp, &Is<cleanup::TfrmCleanTemp>}, {tools::kTFrmPlugScan, &Is<malware::TFrmPlugScan>},
-    {tools::kTFrmKillerSet, &Is<malware::TFrmKillerSet>}, {tools::kTfrmVKiller, &Is<malware::TfrmVKiller>},
-    {tools::kTFrmJinCheng, &Is<network::TFrmJinCheng>},   {tools::kTfrmLocalConn, &Is<network::TfrmLocalConn>},
-    {tools::kTfrmRegRun, &Is<system::TfrmRegRun>},        {tools::kTfrmSvc, &Is<system::TfrmSvc>},
+    {tools::kTfrmCleanTemp, &Is<cleanup::TfrmCleanTemp>},
+    {tools::kTFrmPlugScan, &Is<malware::TFrmPlugScan>},
+    {tools::kTFrmKillerSet, &Is<malware::TFrmKillerSet>},
+    {tools::kTfrmVKiller, &Is<malware::TfrmVKiller>},
+    {tools::kTFrmJinCheng, &Is<network::TFrmJinCheng>},
+    {tools::kTfrmLocalConn, &Is<network::TfrmLocalConn>},
+    {tools::kTfrmRegRun, &Is<system::TfrmRegRun>},
+    {tools::kTfrmSvc, &Is<system::TfrmSvc>},
     {tools::kTfrmNetshare, &Is<system::TfrmNetshare>},
     {tools::kTfrmDelFile, &Is<malware::TfrmDelFile>},
     {tools::kTfrmDrvBack, &Is<drivers::TfrmDrvBack>},
@@ -55,36 +60,52 @@ constexpr BuiltTool kBuilt[] = {
     {tools::kTfrmIndex, &Is<app::TfrmIndex>},
     {tools::kTfrmUpdate, &Is<app::TfrmUpdate>},
     {tools::kTAboutBox, &Is<app::TAboutBox>},
+    {tools::kTfrmMon, &Is<tracking::TfrmMon>},
 };
 
-bool IsBuilt(std::wstring_view className) {
+const BuiltTool* FindBuilt(std::wstring_view className) {
     for (const auto& tool : kBuilt)
         if (className == tool.className)
-            return true;
-    return false;
+            return &tool;
+    return nullptr;
+}
+
+std::string Narrow(std::wstring_view text) {
+    return std::string(text.begin(), text.end());
 }
 
 TEST(ToolCatalog, EveryBuiltToolOpensAsItsOwnWindowClass) {
     for (const auto& tool : kBuilt) {
         const auto window = app::CreateToolWindow(tool.className);
-        const std::string name(tool.className, tool.className + std::wstring_view(tool.className).size());
+        const std::string name = Narrow(tool.className);
         ASSERT_NE(window, nullptr) << name;
         EXPECT_TRUE(tool.is(window.get())) << name;
         EXPECT_EQ(window->ClassName(), tool.className) << name;
     }
 }
 
-TEST(ToolCatalog, EveryOtherToolNodeOpensTheComingSoonWindowUnderItsClassName) {
-    int comingSoon = 0;
+// No node of the tree is left to the placeholder: each opens its own tool's window.
+TEST(ToolCatalog, EveryToolNodeOpensItsOwnWindow) {
     for (const app::ToolNode& node : app::ToolTree()) {
-        if (node.action != app::NodeAction::OpenTool || IsBuilt(node.toolClass))
+        if (node.action != app::NodeAction::OpenTool)
             continue;
+        const std::string name = Narrow(node.toolClass);
         const auto window = app::CreateToolWindow(node.toolClass);
-        EXPECT_NE(dynamic_cast<app::ComingSoonWindow*>(window.get()), nullptr);
-        EXPECT_EQ(window->ClassName(), node.toolClass);
-        ++comingSoon;
+        ASSERT_NE(window, nullptr) << name;
+        EXPECT_EQ(dynamic_cast<app::ComingSoonWindow*>(window.get()), nullptr) << name;
+        EXPECT_EQ(window->ClassName(), node.toolClass) << name;
+        const BuiltTool* built = FindBuilt(node.toolClass);
+        ASSERT_NE(built, nullptr) << name;
+        EXPECT_TRUE(built->is(window.get())) << name;
     }
-    EXPECT_GT(comingSoon, 0);
+}
+
+// A class the catalogue does not know still gets a window, the placeholder, under the name asked for.
+TEST(ToolCatalog, AnUnknownClassOpensThePlaceholderUnderItsName) {
+    const auto window = app::CreateToolWindow(L"TfrmNotYetBuilt");
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(dynamic_cast<app::ComingSoonWindow*>(window.get()), nullptr);
+    EXPECT_EQ(window->ClassName(), L"TfrmNotYetBuilt");
 }
 
 // The home page is the one window without a node: the main window hosts it whenever it is shown.
@@ -95,7 +116,7 @@ TEST(ToolCatalog, EveryBuiltToolHasATreeNode) {
         bool found = false;
         for (const app::ToolNode& node : app::ToolTree())
             found = found || node.toolClass == tool.className;
-        EXPECT_TRUE(found) << std::string(tool.className, tool.className + std::wstring_view(tool.className).size());
+        EXPECT_TRUE(found) << Narrow(tool.className);
     }
 }
 

@@ -21,10 +21,22 @@ namespace tarvik::test {
 inline bool PumpUntil(const std::function<bool()>& done,
                       std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
     const auto end = std::chrono::steady_clock::now() + deadline;
+    const auto late = [&] { return std::chrono::steady_clock::now() > end; };
     while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
+        if (late())
             return false;
-        ui::Application::ProcessMessages();
+        // Message by message with the deadline in view: a window whose queue never empties fails the test
+        // when its time is up instead of holding the whole run.
+        MSG message{};
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(message.wParam));
+                break;
+            }
+            ui::Application::TranslateAndDispatch(message);
+            if (late())
+                return done();
+        }
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
     return true;

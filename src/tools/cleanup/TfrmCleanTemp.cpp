@@ -17,6 +17,7 @@ constexpr int kMinimumPathColumnWidth = 50;
 constexpr int kProgressMaximum = 100;
 constexpr int kProgressPerFolder = 25;
 
+constexpr wchar_t kCaption[] = L"清理垃圾文件";
 constexpr wchar_t kWholeFolder[] = L".*";
 constexpr wchar_t kScanDone[] = L"扫描完成！您可以自行勾选要清理的文件。";
 constexpr wchar_t kCleanDone[] = L"清理完成!";
@@ -50,6 +51,7 @@ TfrmCleanTemp::~TfrmCleanTemp() {
 }
 
 void TfrmCleanTemp::BuildControls() {
+    SetText(kCaption);
     const auto m = ui::Layout();
     chkAll_.Create(*this, ui::Rect(m.margin, m.margin, m.checkBoxWidth, m.buttonHeight), L"全选");
     chkDeepClean_.Create(*this, ui::Rect(0, m.margin, m.checkBoxWidth, m.buttonHeight), L"深度清理");
@@ -112,8 +114,12 @@ void TfrmCleanTemp::addone(const std::wstring& path, int groupid) {
 }
 
 void TfrmCleanTemp::btnScanClick() {
-    if (!scanning_)
-        ++busy_;
+    // A scan starts only once the previous walk has left: a press that reaches the window while a cancelled
+    // walk unwinds (queued before "扫描" was disabled, or sent directly) would reset the stop request and
+    // let the cancelled walk go on beside the new one.
+    if (scanning_)
+        return;
+    ++busy_;
     scanning_ = true;
     groups_.Clear();
     pb1_.SetRange(1, kProgressMaximum);
@@ -209,8 +215,8 @@ void TfrmCleanTemp::EndScanRun() {
     scanning_ = false;
 }
 
+// "扫描" comes back when the walk has left (ScanEnded): the folder it is in is still run through.
 void TfrmCleanTemp::btnStopClick() {
-    btnScan_.Enable(true);
     btnClean_.Enable(true);
     stopRequest_ = true;
     btnStop_.Enable(false);

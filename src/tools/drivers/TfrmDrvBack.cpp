@@ -98,7 +98,8 @@ void TfrmDrvBack::chkAllClick() {
 }
 
 void TfrmDrvBack::btnPathClick() {
-    const auto chosen = ui::AskForPath(Hwnd(), {ui::FileDialogKind::Folder, std::wstring(kBrowseTitle), L"", L"", L""});
+    const auto chosen =
+        ui::AskForPath(Hwnd(), {ui::FileDialogKind::Folder, std::wstring(kBrowseTitle), L"", L"", L"", L""});
     if (chosen && !chosen->empty())
         edtPath_.SetText(*chosen);
 }

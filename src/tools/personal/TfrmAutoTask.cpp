@@ -293,7 +293,7 @@ void TfrmAutoTask::mnDelClick() {
 }
 
 void TfrmAutoTask::btnPathClick() {
-    ui::FileDialogRequest request{ui::FileDialogKind::Open, L"", kAppFilter, L"", L""};
+    ui::FileDialogRequest request{ui::FileDialogKind::Open, L"", kAppFilter, L"", L"", L""};
     if (const std::optional<std::wstring> path = ui::AskForPath(Hwnd(), request))
         edtAppPath_.SetText(*path);
 }

@@ -92,7 +92,7 @@ void TfrmGameProtect::SaveXML(bool changed) {
 }
 
 void TfrmGameProtect::NAddClick() {
-    const ui::FileDialogRequest request{ui::FileDialogKind::Open, L"", L"*.EXE|*.exe", L"", L""};
+    const ui::FileDialogRequest request{ui::FileDialogKind::Open, L"", L"*.EXE|*.exe", L"", L"", L""};
     const std::optional<std::wstring> path = ui::AskForPath(Hwnd(), request);
     if (path)
         AddGame({FileNameOf(*path), *path});

@@ -2,6 +2,8 @@
 
 #include "common/ascii_text.h"
 
+#include <algorithm>
+
 namespace tarvik::tracking {
 namespace {
 
@@ -22,20 +24,21 @@ std::wstring WithTrailingDelimiter(std::wstring directory) {
 // The open directory with its one outstanding read. Lives on the worker thread only.
 class TShellChangeThread::Reader {
 public:
-    Reader(HANDLE port, std::size_t bufferSize) : port_(port), buffer_((bufferSize + 3) / 4) {}
+    Reader(HANDLE port, std::size_t bufferSize)
+        : port_(port), buffer_((bufferSize + 3) / 4), done_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
     ~Reader() { Close(); }
 
     // Closes any earlier directory and opens `options.directory`; false when it cannot be opened or read.
     bool Open(const Options& options) {
         Close();
         options_ = options;
-        handle_ = CreateFileW(options.directory.c_str(), FILE_LIST_DIRECTORY,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
-        if (handle_ == INVALID_HANDLE_VALUE)
+        handle_.Reset(CreateFileW(options.directory.c_str(), FILE_LIST_DIRECTORY,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr));
+        if (!handle_)
             return false;
         ++key_;
-        if (CreateIoCompletionPort(handle_, port_, key_, 0) == nullptr) {
+        if (CreateIoCompletionPort(handle_.Get(), port_, key_, 0) == nullptr) {
             Close();
             return false;
         }
@@ -43,7 +46,7 @@ public:
     }
 
     bool IsCurrentRead(ULONG_PTR key, OVERLAPPED* overlapped) const {
-        return handle_ != INVALID_HANDLE_VALUE && key == key_ && overlapped == &overlapped_;
+        return handle_ && key == key_ && overlapped == &overlapped_;
     }
 
     // The bytes of the read that just completed, and the next read started at once, so the system has a
@@ -56,25 +59,27 @@ public:
     }
 
     void Close() {
-        if (handle_ == INVALID_HANDLE_VALUE)
+        if (!handle_)
             return;
         if (pending_) {
-            // The buffer belongs to the system until the cancelled read has completed.
-            CancelIo(handle_);
+            // The buffer belongs to the system until the cancelled read has completed. The wait is on the
+            // read's own event: a directory handle need not be signalled when its read ends (Wine never does).
+            CancelIo(handle_.Get());
             DWORD ignored = 0;
-            GetOverlappedResult(handle_, &overlapped_, &ignored, TRUE);
+            GetOverlappedResult(handle_.Get(), &overlapped_, &ignored, TRUE);
             pending_ = false;
         }
-        CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
+        handle_.Close();
     }
 
 private:
     bool StartRead() {
         overlapped_ = OVERLAPPED{};
-        pending_ = ReadDirectoryChangesW(handle_, buffer_.data(), static_cast<DWORD>(buffer_.size() * sizeof(DWORD)),
-                                         options_.watchSubTree ? TRUE : FALSE, options_.flags, nullptr, &overlapped_,
-                                         nullptr) != FALSE;
+        ResetEvent(done_.Get());
+        overlapped_.hEvent = done_.Get();
+        pending_ = ReadDirectoryChangesW(
+                       handle_.Get(), buffer_.data(), static_cast<DWORD>(buffer_.size() * sizeof(DWORD)),
+                       options_.watchSubTree ? TRUE : FALSE, options_.flags, nullptr, &overlapped_, nullptr) != FALSE;
         if (!pending_)
             Close();
         return pending_;
@@ -83,7 +88,8 @@ private:
     HANDLE port_;
     std::vector<DWORD> buffer_; // DWORD-aligned, as the system requires
     Options options_;
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    KernelHandle done_; // set by the system when the outstanding read has ended
+    KernelHandle handle_;
     OVERLAPPED overlapped_{};
     bool pending_ = false;
     ULONG_PTR key_ = kFirstReadKey - 1;
@@ -95,8 +101,6 @@ TShellChangeThread::TShellChangeThread(TFileDealMethod ChangeEvent, std::size_t 
 
 TShellChangeThread::~TShellChangeThread() {
     Stop();
-    if (FCompletionPort != nullptr)
-        CloseHandle(FCompletionPort);
 }
 
 void TShellChangeThread::SetDirectoryOptions(const std::wstring& Directory, bool Actived, bool WatchSubTree,
@@ -106,13 +110,13 @@ void TShellChangeThread::SetDirectoryOptions(const std::wstring& Directory, bool
         options_ = {WithTrailingDelimiter(Directory), Actived, WatchSubTree, NotifyOptionFlags};
         ++optionsGiven_;
     }
-    if (FCompletionPort != nullptr)
-        PostQueuedCompletionStatus(FCompletionPort, 0, kOptionsKey, nullptr);
+    if (FCompletionPort)
+        PostQueuedCompletionStatus(FCompletionPort.Get(), 0, kOptionsKey, nullptr);
     WaitUntilApplied();
 }
 
 void TShellChangeThread::Start() {
-    if (thread_.joinable() || FCompletionPort == nullptr)
+    if (thread_.joinable() || !FCompletionPort)
         return;
     {
         const std::lock_guard guard(FCS);
@@ -130,7 +134,7 @@ void TShellChangeThread::WaitUntilApplied() {
 void TShellChangeThread::Stop() {
     if (!thread_.joinable())
         return;
-    PostQueuedCompletionStatus(FCompletionPort, 0, kStopKey, nullptr);
+    PostQueuedCompletionStatus(FCompletionPort.Get(), 0, kStopKey, nullptr);
     thread_.join();
 }
 
@@ -140,14 +144,14 @@ bool TShellChangeThread::Actived() {
 }
 
 void TShellChangeThread::Execute() {
-    Reader reader(FCompletionPort, bufferSize_);
+    Reader reader(FCompletionPort.Get(), bufferSize_);
     ChangeEventBuilder builder(L"");
     std::vector<std::uint8_t> batch;
     for (;;) {
         DWORD bytes = 0;
         ULONG_PTR key = 0;
         OVERLAPPED* overlapped = nullptr;
-        const BOOL ok = GetQueuedCompletionStatus(FCompletionPort, &bytes, &key, &overlapped, INFINITE);
+        const BOOL ok = GetQueuedCompletionStatus(FCompletionPort.Get(), &bytes, &key, &overlapped, INFINITE);
         if (!ok && overlapped == nullptr)
             break; // the port itself failed: nothing more can arrive
         if (key == kStopKey)

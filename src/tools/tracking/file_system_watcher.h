@@ -3,6 +3,7 @@
 // it on an I/O completion port and hands each batch's events to a callback.
 #pragma once
 
+#include "common/win/handle.h"
 #include "tools/tracking/change_records.h"
 
 #include <windows.h>
@@ -59,7 +60,7 @@ private:
 
     TFileDealMethod FChangeEvent;
     const std::size_t bufferSize_;
-    HANDLE FCompletionPort = nullptr;
+    KernelHandle FCompletionPort;
     std::mutex FCS; // guards the options and their counts
     std::condition_variable applied_;
     Options options_;

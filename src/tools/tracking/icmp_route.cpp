@@ -100,14 +100,10 @@ bool ResolveHost(const std::string& host, std::string& address) {
     return true;
 }
 
-void TraceRouteWithIcmp(const IcmpLibrary& icmp, const std::wstring& target, const LineSink& emit,
-                        const std::atomic<bool>* stop) {
+void TraceTypedTarget(const std::wstring& target, const EchoFunction& echo, const LineSink& emit,
+                      const std::atomic<bool>* stop) {
     if (target.empty())
         return;
-    if (!icmp.Loaded()) {
-        emit(kIcmpMissingLine);
-        return;
-    }
     const std::string host = WideToAnsi(target);
     std::string addressText;
     if (!ResolveHost(host, addressText))
@@ -117,10 +113,20 @@ void TraceRouteWithIcmp(const IcmpLibrary& icmp, const std::wstring& target, con
         const WinsockScope winsock;
         address = inet_addr(addressText.c_str());
     }
+    TraceRoute(target, AnsiToWide(addressText), address, echo, emit, stop);
+}
+
+void TraceRouteWithIcmp(const IcmpLibrary& icmp, const std::wstring& target, const LineSink& emit,
+                        const std::atomic<bool>* stop) {
+    if (target.empty())
+        return;
+    if (!icmp.Loaded()) {
+        emit(kIcmpMissingLine);
+        return;
+    }
     const HANDLE handle = icmp.Open();
-    TraceRoute(
-        target, AnsiToWide(addressText), address, [&](IPv4 to, int ttl) { return icmp.Echo(handle, to, ttl); }, emit,
-        stop);
+    TraceTypedTarget(
+        target, [&](IPv4 to, int ttl) { return icmp.Echo(handle, to, ttl); }, emit, stop);
     icmp.Close(handle);
 }
 

@@ -52,9 +52,14 @@ private:
 // `ResolveHost`: the first IPv4 address of a host name in dotted form; false when the name has none.
 bool ResolveHost(const std::string& host, std::string& address);
 
-// The trace of `target` as the user typed it (it must not be empty): resolved when it is a name, taken as
-// a dotted address otherwise (text that is neither traces the all-ones address). Without the library, one
-// line (kIcmpMissingLine) and no trace.
+// The trace of what the user typed (nothing when it is empty): the first line names it as typed and the
+// address traced, which is its name's address, or the text itself taken as a dotted address (text that is
+// neither traces the all-ones address). Each hop goes through `echo`.
+void TraceTypedTarget(const std::wstring& target, const EchoFunction& echo, const LineSink& emit,
+                      const std::atomic<bool>* stop = nullptr);
+
+// TraceTypedTarget with the library's echo requests. Without the library, one line (kIcmpMissingLine) and no
+// trace.
 void TraceRouteWithIcmp(const IcmpLibrary& icmp, const std::wstring& target, const LineSink& emit,
                         const std::atomic<bool>* stop = nullptr);
 

@@ -1,5 +1,6 @@
 // The junk cleaner window hosted as in the main window, scanning the real folders of the Wine prefix.
 #include "cleanup_test_support.h"
+#include "common/win/files.h"
 #include "tool_host.h"
 #include "tools/cleanup/TfrmCleanTemp.h"
 #include "ui/subclass.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 
 using namespace tarvik;
@@ -77,6 +79,7 @@ TEST_F(CleanTempWindow, StartsIdleWithScanOnlyAndTheGroupsVisible) {
     EXPECT_EQ(w().btnScan().Text(), L"扫描");
     EXPECT_EQ(w().chkDeepClean().Text(), L"深度清理");
     EXPECT_EQ(test::ClassOf(w().Hwnd()), L"TfrmCleanTemp");
+    EXPECT_EQ(w().Text(), L"清理垃圾文件");
 }
 
 TEST_F(CleanTempWindow, ScanListsTheRecycledPrefetchAndTempFoldersInGroupsSixToEight) {
@@ -200,6 +203,72 @@ TEST_F(CleanTempWindow, CancelKeepsTheRowsFoundSoFarAndEndsWithTheScanLabel) {
     w().chkDeepClean().SetChecked(false);
     Scan();
     EXPECT_FALSE(TfrmCleanTemp::StopRequest());
+    EXPECT_EQ(GroupsOf(nested), std::vector<int>{kGroupTempFolder});
+}
+
+// "扫描" pressed while a cancelled walk still lists the rest of its folder (many files, each slow to measure):
+// the button is disabled and a press that reaches the window anyway starts nothing, so the stop request
+// stays set and the cancelled walk ends as cancelled. Only after that does "扫描" start a new scan.
+TEST_F(CleanTempWindow, ScanPressedWhileACancelledWalkUnwindsWaitsUntilItHasEnded) {
+    const std::wstring slow = kTemp + L"\\tarvik-slow";
+    planted.Folder(slow);
+    planted.Folder(slow + L"\\nested");
+    std::vector<std::wstring> files;
+    for (int i = 0; i < 40; ++i)
+        files.push_back(planted.File(slow + L"\\tarvik-" + std::to_wstring(i) + L".dat"));
+    const auto nested = planted.File(slow + L"\\nested\\tarvik-nested.dat");
+
+    // The slow folder's files are measured only once the presses below have reached the window (or after
+    // a few seconds, so that a window that waits for the walk fails instead of hanging).
+    std::atomic<bool> pressed{false};
+    const std::wstring slowPrefix = slow + L"\\";
+    w().SetSizeOf([&pressed, slowPrefix](const std::wstring& path) {
+        if (_wcsnicmp(path.c_str(), slowPrefix.c_str(), slowPrefix.size()) == 0) {
+            for (const DWORD start = GetTickCount(); !pressed && GetTickCount() - start < 5000;)
+                Sleep(1);
+            Sleep(2);
+        }
+        return FileSizeOf(path);
+    });
+    bool scanEnabledWhileUnwinding = true;
+    bool idleWhileUnwinding = true;
+    // A message posted after the presses arrives once they have been handled.
+    constexpr UINT kPressesHandled = WM_APP + 77;
+    ui::Subclass(w().btnStop().Hwnd(), [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message != kPressesHandled)
+            return std::nullopt;
+        scanEnabledWhileUnwinding = w().btnScan().Enabled();
+        idleWhileUnwinding = TfrmCleanTemp::Idle();
+        pressed = true;
+        return 0;
+    });
+    WhenWalking(slowPrefix, [&] {
+        w().btnStop().Click();
+        // As a user's quick click would arrive, and as a click already waiting in the queue would.
+        PostMessageW(w().btnScan().Hwnd(), BM_CLICK, 0, 0);
+        PostMessageW(w().Hwnd(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(w().btnScan().Hwnd()), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(w().btnScan().Hwnd()));
+        PostMessageW(w().btnStop().Hwnd(), kPressesHandled, 0, 0);
+    });
+
+    Scan();
+
+    ASSERT_TRUE(pressed);
+    EXPECT_FALSE(scanEnabledWhileUnwinding);
+    EXPECT_FALSE(idleWhileUnwinding);
+    EXPECT_TRUE(TfrmCleanTemp::StopRequest()); // no second scan cleared it
+    for (const auto& file : files)
+        EXPECT_EQ(GroupsOf(file), std::vector<int>{kGroupTempFolder}) << file.size();
+    EXPECT_TRUE(RowsOf(nested).empty()); // the cancelled walk entered no further folder
+    EXPECT_EQ(w().lbl1().Text(), kScanDone);
+    EXPECT_TRUE(w().btnScan().Enabled());
+    EXPECT_FALSE(w().btnStop().Enabled());
+
+    // The walk has left: "扫描" now starts a whole scan, which lists every file once.
+    Scan();
+    EXPECT_FALSE(TfrmCleanTemp::StopRequest());
+    for (const auto& file : files)
+        EXPECT_EQ(GroupsOf(file), std::vector<int>{kGroupTempFolder}) << file.size();
     EXPECT_EQ(GroupsOf(nested), std::vector<int>{kGroupTempFolder});
 }
 
