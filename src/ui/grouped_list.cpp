@@ -20,13 +20,14 @@ void GroupedList::Attach(ListView* list, const std::wstring& groupColumnCaption,
     }
 }
 
-bool GroupedList::AddGroup(int groupId, const std::wstring& header) {
+bool GroupedList::AddGroup(int groupId, const std::wstring& header, const ListGroupLook& look) {
     headers_[groupId] = header;
+    looks_[groupId] = look;
     if (!groupView_)
         return true;
     if (inserted_.contains(groupId))
-        return list_->SetGroupHeader(groupId, header);
-    if (!list_->AddGroup(groupId, header))
+        return list_->SetGroup(groupId, header, look);
+    if (!list_->AddGroup(groupId, header, look))
         return false;
     inserted_.insert(groupId);
     return true;
@@ -52,6 +53,15 @@ int GroupedList::AddRow(int groupId, const std::vector<std::wstring>& texts, LPA
 void GroupedList::Clear() {
     list_->Clear();
     rowGroups_.clear();
+}
+
+void GroupedList::RemoveGroups() {
+    Clear();
+    if (groupView_)
+        list_->RemoveAllGroups();
+    inserted_.clear();
+    headers_.clear();
+    looks_.clear();
 }
 
 } // namespace tarvik::ui

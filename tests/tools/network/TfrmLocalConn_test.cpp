@@ -17,6 +17,7 @@
 #include <utility>
 
 #include <memory>
+#include <stdexcept>
 
 using namespace tarvik;
 using namespace tarvik::network;
@@ -130,6 +131,13 @@ TEST_F(ConnectionWindow, GroupsEndpointsByProcessWithStatesAndLocations) {
     EXPECT_EQ(window.groups().GroupOf(unknown), window.groups().GroupOf(udp));
     EXPECT_EQ(window.groups().Header(window.groups().GroupOf(idle)), L"系统空闲进程");
     EXPECT_EQ(ImageList_GetImageCount(window.il1()), 3);
+    // Each group's footer is its PID and its title image its own icon (shown where the control can).
+    const std::pair<int, DWORD> rowPids[] = {{listening, sleeper.Pid()}, {unknown, self}, {idle, 0}};
+    for (const auto& [row, pid] : rowPids) {
+        const int group = window.groups().GroupOf(row);
+        EXPECT_EQ(window.groups().Look(group).footer, std::to_wstring(pid));
+        EXPECT_EQ(window.groups().Look(group).titleImage, group);
+    }
     if (!window.groups().UsesGroupView()) { // the group is shown as a column of its own
         EXPECT_EQ(list.Text(listening, 0), L"tarvik_sleeper.exe");
         EXPECT_EQ(list.ColumnCaption(0), L"所属进程");
@@ -176,6 +184,9 @@ TEST_F(ConnectionWindow, EndingAProcessRemovesItsGroupAndKeepsTheOtherIcons) {
     ASSERT_EQ(row, 0);
     EXPECT_EQ(window.groups().GroupOf(row), 0);
     EXPECT_EQ(window.groups().Header(0), L"tarvik_sleeper2.exe");
+    EXPECT_EQ(window.groups().Look(0).footer, std::to_wstring(second.Pid()));
+    EXPECT_EQ(window.groups().Look(0).titleImage, 0);
+    EXPECT_THROW(window.groups().Look(1), std::out_of_range) << "the ended process's group is gone";
     EXPECT_EQ(ImageList_GetImageCount(window.il1()), 1);
     LVITEMW item{};
     item.mask = LVIF_IMAGE;
