@@ -102,6 +102,20 @@ void Play(ui::ListView& list, PlayedControl& played) {
     });
 }
 
+// A list view on a form, its control played as `groups`, with a grouped list attached to it.
+struct PlayedList {
+    PlayedList(Groups groups, const wchar_t* groupCaption) {
+        control.groups = groups;
+        list.Create(form, ui::Rect(0, 0, 300, 200), LVS_REPORT);
+        Play(list, control);
+        grouped.Attach(&list, groupCaption, 80);
+    }
+    PlayedControl control; // first: outlives the control that answers through it
+    Form form;
+    ui::ListView list;
+    ui::GroupedList grouped;
+};
+
 TEST(GroupedList, EveryRowHasTheSameColumnsWhateverTheControlDoesWithGroups) {
     const struct {
         Groups groups;
@@ -110,15 +124,8 @@ TEST(GroupedList, EveryRowHasTheSameColumnsWhateverTheControlDoesWithGroups) {
         {Groups::Absent, false}, {Groups::EnabledButRefused, false}, {Groups::Xp, true}, {Groups::Vista, true}};
     for (const auto& test : cases) {
         SCOPED_TRACE(static_cast<int>(test.groups));
-        PlayedControl played; // outlives the control that answers through it
-        played.groups = test.groups;
-        Form form;
-        ui::ListView list;
-        list.Create(form, ui::Rect(0, 0, 300, 200), LVS_REPORT);
-        Play(list, played);
-
-        ui::GroupedList grouped;
-        grouped.Attach(&list, L"分类", 80);
+        PlayedList setup(test.groups, L"分类");
+        auto& [played, form, list, grouped] = setup;
         list.AddColumn(L"文件", 200);
         EXPECT_EQ(grouped.UsesGroupView(), test.groupView);
         EXPECT_EQ(played.enabled, test.groupView) << "group view is left on only when it is used";
@@ -165,16 +172,10 @@ TEST(GroupedList, EveryRowHasTheSameColumnsWhateverTheControlDoesWithGroups) {
 TEST(GroupedList, FooterReachesEveryGroupViewTitleImageOnlyVistas) {
     for (Groups groups : {Groups::Xp, Groups::Vista}) {
         SCOPED_TRACE(static_cast<int>(groups));
-        PlayedControl played;
-        played.groups = groups;
-        Form form;
-        ui::ListView list;
-        list.Create(form, ui::Rect(0, 0, 300, 200), LVS_REPORT);
-        Play(list, played);
-        ui::GroupedList grouped;
-        grouped.Attach(&list, L"所属进程", 80);
+        PlayedList setup(groups, L"所属进程");
+        auto& [played, form, list, grouped] = setup;
         ASSERT_TRUE(grouped.UsesGroupView());
-        const int afterProbe = static_cast<int>(played.sizes.size()); // after the probe
+        const std::size_t afterProbe = played.sizes.size();
 
         for (int round = 0; round < 2; ++round) {
             grouped.RemoveGroups();
@@ -196,7 +197,7 @@ TEST(GroupedList, FooterReachesEveryGroupViewTitleImageOnlyVistas) {
         EXPECT_EQ(played.held[1].header, L"lsass.exe");
         EXPECT_EQ(played.held[1].footer, L"2001");
         EXPECT_EQ(played.held[1].titleImage, groups == Groups::Vista ? 0 : -1);
-        for (std::size_t send = static_cast<std::size_t>(afterProbe); send < played.sizes.size(); ++send)
+        for (std::size_t send = afterProbe; send < played.sizes.size(); ++send)
             EXPECT_EQ(played.sizes[send], groups == Groups::Vista ? kVistaSize : kXpSize);
     }
 }
