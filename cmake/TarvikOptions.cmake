@@ -3,10 +3,26 @@ add_library(tarvik_options INTERFACE)
 target_compile_options(tarvik_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
 target_include_directories(tarvik_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 
+# The Windows API level of every Windows target: Windows XP with Service Pack 3 (SHA-256 in CryptoAPI), so that the headers declare only what XP has
+# and the release loads there. Anything newer is looked up at run time (see src/common/win/system_function.h);
+# psapi's version 1 names (psapi.dll) instead of the K32 names of Windows 7. The import check of the shipped
+# images (TarvikXpImports.cmake) lists the headers with the same definitions, and with the newest level too.
+set(TARVIK_WINDOWS_API_LEVEL _WIN32_WINNT=0x0501 WINVER=0x0501 NTDDI_VERSION=0x05010300 _WIN32_IE=0x0600
+    PSAPI_VERSION=1)
+set(TARVIK_WINDOWS_NEWEST_API_LEVEL _WIN32_WINNT=0x0601 WINVER=0x0601 _WIN32_IE=0x0800 PSAPI_VERSION=1)
+set(TARVIK_WINDOWS_DEFINITIONS UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX ${TARVIK_WINDOWS_API_LEVEL})
+
 if(WIN32)
-  # Unicode Win32 throughout; Windows 7 is the newest API level Tarvik asks for (XP-era calls are looked up).
-  target_compile_definitions(tarvik_options INTERFACE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
-                             _WIN32_WINNT=0x0601 WINVER=0x0601 _WIN32_IE=0x0800)
+  target_compile_definitions(tarvik_options INTERFACE ${TARVIK_WINDOWS_DEFINITIONS})
+  # What the toolchain's own runtime imports beyond XP is answered by tarvik_xp_runtime (src/common/win/
+  # tick_count.cpp): its import slots must win over the system import libraries, so every program links it
+  # and the linker is told to want those slots before it reaches the system libraries.
+  target_link_libraries(tarvik_options INTERFACE tarvik_xp_runtime)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    target_link_options(tarvik_options INTERFACE "LINKER:--undefined=__imp__GetTickCount64@0")
+  else()
+    target_link_options(tarvik_options INTERFACE "LINKER:--undefined=__imp_GetTickCount64")
+  endif()
 endif()
 
 if(TARVIK_SANITIZE)

@@ -12,26 +12,11 @@
 set(TARVIK_UPDATE_PUBLIC_KEY "" CACHE FILEPATH "Public key (PEM) whose signatures on update lists the program trusts")
 set(TARVIK_UPDATE_SIGNING_KEY "" CACHE FILEPATH "Private key (PEM) that signs the staged site's update lists")
 
-# The signing commands need OpenSSL, which the Windows build lacks: a cross build makes a native tarvik-data
-# of its own in a sub-build.
-if(CMAKE_CROSSCOMPILING)
-  include(ExternalProject)
-  set(host_dir ${CMAKE_BINARY_DIR}/host-tools)
-  set(TARVIK_UPDATE_TOOL ${host_dir}/src/cli/tarvik-data)
-  ExternalProject_Add(host_tarvik_data
-    SOURCE_DIR ${PROJECT_SOURCE_DIR}
-    BINARY_DIR ${host_dir}
-    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DTARVIK_BUILD_TESTS=OFF -DCMAKE_C_COMPILER=cc -DCMAKE_CXX_COMPILER=c++
-    BUILD_COMMAND ${CMAKE_COMMAND} --build ${host_dir} --target tarvik-data
-    BUILD_ALWAYS ON
-    BUILD_BYPRODUCTS ${TARVIK_UPDATE_TOOL}
-    INSTALL_COMMAND ""
-    EXCLUDE_FROM_ALL ON)
-  set(TARVIK_UPDATE_TOOL_TARGET host_tarvik_data)
-else()
-  set(TARVIK_UPDATE_TOOL $<TARGET_FILE:tarvik-data>)
-  set(TARVIK_UPDATE_TOOL_TARGET tarvik-data)
-endif()
+# The signing commands need OpenSSL, which the Windows build lacks: a cross build signs with the native
+# tarvik-data of its host tools.
+include(TarvikHostTools)
+set(TARVIK_UPDATE_TOOL ${TARVIK_HOST_TARVIK_DATA})
+set(TARVIK_UPDATE_TOOL_TARGET ${TARVIK_HOST_TOOLS_TARGET})
 
 if(TARVIK_UPDATE_PUBLIC_KEY)
   set(TARVIK_TRUSTED_UPDATE_KEY ${TARVIK_UPDATE_PUBLIC_KEY})

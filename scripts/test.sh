@@ -2,8 +2,10 @@
 # Installs what is missing, builds every configuration and runs every test:
 #   native       portable core with AddressSanitizer and UBSan
 #   fuzz         each libFuzzer target for a bounded time (TARVIK_FUZZ_SECONDS, default 15)
-#   windows-x64  everything, run under Wine: Win32 edges and the GUI under Xvfb
-#   windows-x86  the 32-bit release build (compiles and links), its installer and archive checked
+#   windows-x86  the 32-bit release build (compiles and links), its installer and archive checked; its images
+#                are checked by the next step
+#   windows-x64  everything, run under Wine: Win32 edges and the GUI under Xvfb; the import check of the
+#                shipped images of both Windows builds
 # Ends with one line "Tests: N passed, N failed" over every CTest run.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -55,20 +57,6 @@ else
   failed_steps+=("fuzz build"); total_failed=$((total_failed + 1))
 fi
 
-if build windows-x64; then
-  source scripts/env.sh
-  source scripts/display.sh
-  bash scripts/wine-prefix.sh
-  TARVIK_FORCE_XVFB=1 tarvik_start_display
-  # A persistent wineserver for this prefix only: a cold Wine start costs seconds per test program.
-  "$WINESERVER" -p >/dev/null 2>&1
-  run_ctest windows-x64 --preset windows-x64
-  "$WINESERVER" -k >/dev/null 2>&1 || true
-  tarvik_stop_display
-else
-  failed_steps+=("windows-x64 build"); total_failed=$((total_failed + 1))
-fi
-
 if build windows-x86; then
   # The 32-bit installer and archive cannot run here: they are made and their contents checked against the
   # list of shipped files.
@@ -83,6 +71,20 @@ if build windows-x86; then
   fi
 else
   failed_steps+=("windows-x86 build"); total_failed=$((total_failed + 1))
+fi
+
+if build windows-x64; then
+  source scripts/env.sh
+  source scripts/display.sh
+  bash scripts/wine-prefix.sh
+  TARVIK_FORCE_XVFB=1 tarvik_start_display
+  # A persistent wineserver for this prefix only: a cold Wine start costs seconds per test program.
+  "$WINESERVER" -p >/dev/null 2>&1
+  run_ctest windows-x64 --preset windows-x64
+  "$WINESERVER" -k >/dev/null 2>&1 || true
+  tarvik_stop_display
+else
+  failed_steps+=("windows-x64 build"); total_failed=$((total_failed + 1))
 fi
 
 echo

@@ -8,6 +8,7 @@
 #include "common/win/folders.h"
 #include "common/win/registry.h"
 #include "common/win/shell.h"
+#include "common/win/tick_count.h"
 #include "tools/personal/games_file.h"
 #include "tools/personal/games_xml.h"
 #include "tools/tool_classes.h"
@@ -46,6 +47,9 @@ constexpr int kNoImage = I_IMAGENONE; // -1 would ask the window for the image
 
 // The tray icon's messages.
 constexpr UINT kTrayMessage = WM_APP + 1;
+// A tray icon the notification area refused (not there yet at logon) is tried again this often.
+constexpr UINT_PTR kTrayRetryTimer = 1;
+constexpr UINT kTrayRetryMs = 5000;
 
 constexpr UINT kMoveByCaption = 0xF012;
 constexpr int kStatusDescriptionPanel = 0;
@@ -57,7 +61,7 @@ constexpr wchar_t kUpdateLinkCaption[] = L"发现新版本,      点这里进行
 
 MainEnvironment MainEnvironment::System() {
     MainEnvironment environment;
-    environment.millisecondsSinceBoot = [] { return static_cast<std::uint64_t>(GetTickCount64()); };
+    environment.millisecondsSinceBoot = [] { return TickCount64(); };
     environment.openUrl = [](const std::wstring& url) { OpenAddress(url); };
     environment.showMessage = [](HWND owner, const std::wstring& text) { ui::ShowMessage(owner, text); };
     environment.terminate = [] { ui::Application::Instance().Terminate(); };
@@ -155,7 +159,8 @@ void TfrmMain::CreateControls() {
     lblUpdate_.onClick = [this] { lblUpdateClick(); };
 
     BuildMenu();
-    tray1_.Add(Hwnd(), kTrayMessage, icon_, L"Tarvik");
+    if (!tray1_.Add(Hwnd(), kTrayMessage, icon_, L"Tarvik"))
+        SetTimer(Hwnd(), kTrayRetryTimer, kTrayRetryMs, nullptr);
     Layout();
 }
 
@@ -377,12 +382,41 @@ LRESULT TfrmMain::tv1CustomDrawItem(NMTVCUSTOMDRAW& draw) {
     }
 }
 
+void TfrmMain::AddTrayIconAgain() {
+    if (tray1_.AddAgain())
+        KillTimer(Hwnd(), kTrayRetryTimer);
+    else
+        SetTimer(Hwnd(), kTrayRetryTimer, kTrayRetryMs, nullptr);
+}
+
 LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    // Explorer (re)started: its notification area knows no icon, and a hidden Tarvik would be unreachable.
+    static const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+    if (message == taskbarCreated && taskbarCreated != 0) {
+        AddTrayIconAgain();
+        return 0;
+    }
     switch (message) {
     case WM_SYSCOMMAND:
         if (WMSysCommand(wParam & 0xFFF0))
             return 0;
         break;
+    case WM_TIMER:
+        if (wParam == kTrayRetryTimer) {
+            AddTrayIconAgain();
+            return 0;
+        }
+        if (wParam == UpdateCheckTimer::kTimerId) {
+            tmrUpdateTimer();
+            return 0;
+        }
+        break;
+    case WM_CLOSE:
+        // Sent from outside (another program, Alt+F4 through a task manager): as the close button, to the
+        // tray. Destroying the window would leave a process with neither window nor tray icon; "退出程序"
+        // is the way out.
+        WMSysCommand(SC_CLOSE);
+        return 0;
     case WM_SHOWWINDOW:
         if (wParam != FALSE && lParam == 0)
             FormShow();
@@ -395,11 +429,6 @@ LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             trayDblClick();
         else if (lParam == WM_RBUTTONUP)
             pm1_.Popup();
-        return 0;
-    case WM_TIMER:
-        if (wParam != UpdateCheckTimer::kTimerId)
-            break;
-        tmrUpdateTimer();
         return 0;
     case WM_HOTKEY:
         WMHotKey(wParam);

@@ -104,6 +104,8 @@ private:
     void BuildTree();
     void FormCreate();
     bool WMSysCommand(WPARAM command);
+    // Adds the tray icon again; while the notification area refuses it, tries again on a timer.
+    void AddTrayIconAgain();
     void Layout();
     void BuildMenu();
     LRESULT tv1CustomDrawItem(NMTVCUSTOMDRAW& draw);

@@ -11,9 +11,11 @@ SingleInstance::~SingleInstance() {
 }
 
 bool SingleInstance::Claim() {
-    if (mutex_ == nullptr)
+    if (mutex_ == nullptr) {
         mutex_ = CreateMutexW(nullptr, FALSE, kMutexName);
-    return !(mutex_ != nullptr && GetLastError() == ERROR_ALREADY_EXISTS);
+        claimed_ = mutex_ != nullptr && GetLastError() != ERROR_ALREADY_EXISTS;
+    }
+    return claimed_;
 }
 
 } // namespace tarvik::app

@@ -13,11 +13,14 @@ public:
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // Takes the name for this process; false when another instance holds it already.
+    // Takes the name for this process; false when another instance holds it already, and also when the
+    // mutex cannot be made at all (access denied against an elevated first instance): then another
+    // instance is running, and two must never run side by side.
     bool Claim();
 
 private:
     HANDLE mutex_ = nullptr;
+    bool claimed_ = false;
 };
 
 } // namespace tarvik::app

@@ -3,6 +3,13 @@
 #include <algorithm>
 
 namespace tarvik {
+namespace {
+
+bool IsSettled(std::uint32_t state) {
+    return state == kStateCodeStopped || state == kStateCodeRunning || state == kStateCodePaused;
+}
+
+} // namespace
 
 bool WaitForServiceState(std::uint32_t target, ServiceProgress status, const ServiceQuery& query,
                          const ServiceSleep& sleep) {
@@ -15,7 +22,7 @@ bool WaitForServiceState(std::uint32_t target, ServiceProgress status, const Ser
         if (!next)
             break;
         status = *next;
-        if (status.checkPoint < checkPoint)
+        if (IsSettled(status.state) || status.checkPoint < checkPoint)
             break;
         if (status.checkPoint > checkPoint) {
             stalledMs = 0;

@@ -11,6 +11,7 @@ namespace tarvik {
 // Service control manager state codes used by the rule (the values of winsvc.h).
 inline constexpr std::uint32_t kStateCodeStopped = 1;
 inline constexpr std::uint32_t kStateCodeRunning = 4;
+inline constexpr std::uint32_t kStateCodePaused = 7;
 
 struct ServiceProgress {
     std::uint32_t state = 0;
@@ -30,8 +31,9 @@ inline constexpr std::uint32_t kServiceMaxPollMs = 1'000;
 using ServiceQuery = std::function<std::optional<ServiceProgress>()>;
 using ServiceSleep = std::function<void(std::uint32_t milliseconds)>;
 
-// Waits until the service reports `target`; ends early when a query fails, the checkpoint falls, or the
-// checkpoint has not risen for kServiceStallLimitMs of waiting. True when the last state read is the target.
+// Waits until the service reports `target`; ends early when a query fails, the service settles in another
+// state (stopped, running or paused: a service that fails during its start settles in stopped), the checkpoint
+// falls, or the checkpoint has not risen for kServiceStallLimitMs of waiting. True when the last state read is the target.
 bool WaitForServiceState(std::uint32_t target, ServiceProgress status, const ServiceQuery& query,
                          const ServiceSleep& sleep);
 

@@ -2,17 +2,35 @@
 
 namespace tarvik::ui {
 
+namespace {
+
+// An id no caller uses: the group that tries whether the control takes groups at all.
+constexpr int kProbeGroupId = 0x7FFFFFFF;
+
+} // namespace
+
 void GroupedList::Attach(ListView* list, const std::wstring& groupColumnCaption, int groupColumnWidth) {
     list_ = list;
-    groupView_ = list_->EnableGroupView();
-    if (!groupView_)
+    groupView_ = list_->EnableGroupView() && list_->AddGroup(kProbeGroupId, groupColumnCaption);
+    if (groupView_) {
+        list_->RemoveGroup(kProbeGroupId);
+    } else {
+        list_->DisableGroupView();
         list_->AddColumn(groupColumnCaption, groupColumnWidth);
+    }
 }
 
-void GroupedList::AddGroup(int groupId, const std::wstring& header) {
+bool GroupedList::AddGroup(int groupId, const std::wstring& header, const ListGroupLook& look) {
     headers_[groupId] = header;
-    if (groupView_ && !list_->AddGroup(groupId, header))
-        groupView_ = false;
+    looks_[groupId] = look;
+    if (!groupView_)
+        return true;
+    if (inserted_.contains(groupId))
+        return list_->SetGroup(groupId, header, look);
+    if (!list_->AddGroup(groupId, header, look))
+        return false;
+    inserted_.insert(groupId);
+    return true;
 }
 
 int GroupedList::AddRow(int groupId, const std::vector<std::wstring>& texts, LPARAM data, int image) {
@@ -35,6 +53,15 @@ int GroupedList::AddRow(int groupId, const std::vector<std::wstring>& texts, LPA
 void GroupedList::Clear() {
     list_->Clear();
     rowGroups_.clear();
+}
+
+void GroupedList::RemoveGroups() {
+    Clear();
+    if (groupView_)
+        list_->RemoveAllGroups();
+    inserted_.clear();
+    headers_.clear();
+    looks_.clear();
 }
 
 } // namespace tarvik::ui

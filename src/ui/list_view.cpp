@@ -1,6 +1,9 @@
 #include "ui/list_view.h"
 
 #include "ui/metrics.h"
+#include "ui/vista_list_group.h"
+
+#include <cstddef>
 
 namespace tarvik::ui {
 
@@ -111,13 +114,50 @@ bool ListView::EnableGroupView() {
     return SendMessageW(hwnd_, LVM_ENABLEGROUPVIEW, TRUE, 0) >= 0 && ListView_IsGroupViewEnabled(hwnd_);
 }
 
-bool ListView::AddGroup(int groupId, const std::wstring& header) {
-    LVGROUP group{};
-    group.cbSize = sizeof(group);
-    group.mask = LVGF_HEADER | LVGF_GROUPID;
+// The XP-level LVGROUP is the start of Vista's, so one structure sent with either size serves both controls.
+static_assert(offsetof(VistaListGroup, uAlign) == offsetof(LVGROUP, uAlign));
+static_assert(sizeof(LVGROUP) <= offsetof(VistaListGroup, pszSubtitle));
+
+bool ListView::SendGroup(UINT message, WPARAM wParam, GroupForm form, int groupId, const std::wstring& header,
+                         const ListGroupLook& look) {
+    // Only the size and the mask differ between the two forms.
+    VistaListGroup group{};
+    group.cbSize = form == GroupForm::Vista ? sizeof(VistaListGroup) : sizeof(LVGROUP);
+    group.mask = LVGF_HEADER;
     group.pszHeader = const_cast<wchar_t*>(header.c_str());
-    group.iGroupId = groupId;
-    return ListView_InsertGroup(hwnd_, -1, &group) >= 0;
+    if (message == LVM_INSERTGROUP) {
+        group.mask |= LVGF_GROUPID;
+        group.iGroupId = groupId;
+    }
+    if (!look.footer.empty()) {
+        group.mask |= LVGF_FOOTER;
+        group.pszFooter = const_cast<wchar_t*>(look.footer.c_str());
+    }
+    if (form == GroupForm::Vista && look.titleImage >= 0) {
+        group.mask |= kGroupMaskTitleImage;
+        group.iTitleImage = look.titleImage;
+    }
+    return SendMessageW(hwnd_, message, wParam, reinterpret_cast<LPARAM>(&group)) >= 0;
+}
+
+bool ListView::AddGroup(int groupId, const std::wstring& header, const ListGroupLook& look) {
+    const auto insert = [&](GroupForm form) {
+        return SendGroup(LVM_INSERTGROUP, static_cast<WPARAM>(-1), form, groupId, header, look);
+    };
+    if (groupForm_ != GroupForm::Undecided)
+        return insert(groupForm_);
+    for (GroupForm form : {GroupForm::Vista, GroupForm::Xp}) {
+        if (insert(form)) {
+            groupForm_ = form;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ListView::SetGroup(int groupId, const std::wstring& header, const ListGroupLook& look) {
+    return SendGroup(LVM_SETGROUPINFO, static_cast<WPARAM>(groupId),
+                     groupForm_ == GroupForm::Vista ? GroupForm::Vista : GroupForm::Xp, groupId, header, look);
 }
 
 void ListView::SetRowGroup(int row, int groupId) {

@@ -12,6 +12,13 @@
 
 namespace tarvik::ui {
 
+// What a group shows besides its header. The footer is part of Windows XP's LVGROUP; the title image (an
+// index into the group header image list) exists only in Vista's (see vista_list_group.h).
+struct ListGroupLook {
+    std::wstring footer;
+    int titleImage = -1;
+};
+
 class ListView : public Control {
 public:
     // Report view with full-row selection; `extendedStyle` adds LVS_EX_CHECKBOXES and the like.
@@ -60,7 +67,17 @@ public:
     // Group view: false where the control has none (Windows 2000, Wine 8). Callers then show the group
     // another way (see GroupedList).
     bool EnableGroupView();
-    bool AddGroup(int groupId, const std::wstring& header);
+    void DisableGroupView() { SendMessageW(hwnd_, LVM_ENABLEGROUPVIEW, FALSE, 0); }
+    // The first group the control takes decides the form of LVGROUP for good: Vista's where the control
+    // accepts it (title images show), Windows XP's otherwise (XP's control wants its own size).
+    bool AddGroup(int groupId, const std::wstring& header, const ListGroupLook& look = {});
+    // Changes the header, footer and title image of a group the control holds.
+    bool SetGroup(int groupId, const std::wstring& header, const ListGroupLook& look = {});
+    void RemoveGroup(int groupId) { ListView_RemoveGroup(hwnd_, groupId); }
+    void RemoveAllGroups() { ListView_RemoveAllGroups(hwnd_); }
+    // True once the control took a group in Vista's form: only then are title images shown, from the image
+    // list set with SetImageList(images, kGroupHeaderImageList).
+    bool TakesVistaGroups() const { return groupForm_ == GroupForm::Vista; }
     void SetRowGroup(int row, int groupId);
 
     // Clicks on a row (-1: on no row).
@@ -76,6 +93,13 @@ public:
 
 protected:
     std::optional<LRESULT> OnNotify(NMHDR& header) override;
+
+private:
+    enum class GroupForm { Undecided, Vista, Xp };
+    bool SendGroup(UINT message, WPARAM wParam, GroupForm form, int groupId, const std::wstring& header,
+                   const ListGroupLook& look);
+
+    GroupForm groupForm_ = GroupForm::Undecided;
 };
 
 } // namespace tarvik::ui

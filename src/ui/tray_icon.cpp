@@ -16,19 +16,29 @@ NOTIFYICONDATAW TrayIcon::Data() const {
     return data;
 }
 
-void TrayIcon::Add(HWND owner, UINT callbackMessage, HICON icon, const std::wstring& tip) {
+bool TrayIcon::Add(HWND owner, UINT callbackMessage, HICON icon, const std::wstring& tip) {
     owner_ = owner;
     callbackMessage_ = callbackMessage;
     icon_ = icon;
     tip_ = tip;
-    NOTIFYICONDATAW data = Data();
-    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    data.uCallbackMessage = callbackMessage;
-    data.hIcon = icon;
-    lstrcpynW(data.szTip, tip.c_str(), ARRAYSIZE(data.szTip));
-    Shell_NotifyIconW(NIM_ADD, &data);
     // Present even where no notification area answers: the balloon texts are still kept.
     added_ = true;
+    return AddAgain();
+}
+
+bool TrayIcon::AddAgain() {
+    if (!added_)
+        return false;
+    NOTIFYICONDATAW data = Data();
+    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    data.uCallbackMessage = callbackMessage_;
+    data.hIcon = icon_;
+    lstrcpynW(data.szTip, tip_.c_str(), ARRAYSIZE(data.szTip));
+    // An icon the area still holds (a retry after a slow answer) is refused as a duplicate: replace it.
+    if (shown_)
+        notify(NIM_DELETE, &data);
+    shown_ = notify(NIM_ADD, &data) != FALSE;
+    return shown_;
 }
 
 void TrayIcon::SetIcon(HICON icon) {
@@ -38,7 +48,7 @@ void TrayIcon::SetIcon(HICON icon) {
     NOTIFYICONDATAW data = Data();
     data.uFlags = NIF_ICON;
     data.hIcon = icon;
-    Shell_NotifyIconW(NIM_MODIFY, &data);
+    notify(NIM_MODIFY, &data);
 }
 
 void TrayIcon::ShowBalloon(const std::wstring& title, const std::wstring& text) {
@@ -51,15 +61,16 @@ void TrayIcon::ShowBalloon(const std::wstring& title, const std::wstring& text) 
     data.dwInfoFlags = NIIF_INFO;
     lstrcpynW(data.szInfoTitle, title.c_str(), ARRAYSIZE(data.szInfoTitle));
     lstrcpynW(data.szInfo, text.c_str(), ARRAYSIZE(data.szInfo));
-    Shell_NotifyIconW(NIM_MODIFY, &data);
+    notify(NIM_MODIFY, &data);
 }
 
 void TrayIcon::Remove() {
     if (!added_)
         return;
     NOTIFYICONDATAW data = Data();
-    Shell_NotifyIconW(NIM_DELETE, &data);
+    notify(NIM_DELETE, &data);
     added_ = false;
+    shown_ = false;
 }
 
 } // namespace tarvik::ui

@@ -102,7 +102,9 @@ void TreeView::SetItemEnabled(HTREEITEM item, bool enabled) {
     TVITEMEXW tv{};
     tv.mask = TVIF_STATEEX | TVIF_HANDLE;
     tv.hItem = item;
-    tv.uStateEx = enabled ? 0 : TVIS_EX_DISABLED;
+    // TVIS_EX_DISABLED, which the XP-level headers leave out; older controls ignore the extended state.
+    constexpr UINT kDisabledState = 0x2;
+    tv.uStateEx = enabled ? 0 : kDisabledState;
     SendMessageW(hwnd_, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
 }
 

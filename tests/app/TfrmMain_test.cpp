@@ -32,7 +32,9 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <memory>
 #include <optional>
+#include <utility>
 
 using namespace tarvik;
 using namespace tarvik::app;
@@ -378,11 +380,51 @@ TEST_F(MainWindow, AutoStartWritesAndDeletesTheRunValue) {
     EXPECT_EQ(RunValue(), AutoStartCommand(exe));
 }
 
+// A hidden Tarvik stays reachable: the tray icon comes back after Explorer restarts ("TaskbarCreated"), and
+// one the notification area refused is tried again on a timer until it is taken.
+TEST_F(MainWindow, TheTrayIconComesBackAfterExplorerRestartsAndAfterARefusal) {
+    TfrmMain& main = Start();
+    struct Area {
+        bool answers = false;
+        std::vector<DWORD> calls;
+        UINT callbackMessage = 0;
+    };
+    const auto area = std::make_shared<Area>();
+    main.tray1().notify = [area](DWORD message, NOTIFYICONDATAW* data) -> BOOL {
+        area->calls.push_back(message);
+        if (message != NIM_ADD)
+            return TRUE;
+        area->callbackMessage = data->uCallbackMessage;
+        return area->answers ? TRUE : FALSE;
+    };
+    const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+
+    // Explorer restarted but its notification area does not answer yet.
+    SendMessageW(main.Hwnd(), taskbarCreated, 0, 0);
+    EXPECT_FALSE(main.tray1().Shown());
+    ASSERT_FALSE(area->calls.empty());
+    EXPECT_EQ(area->calls.back(), static_cast<DWORD>(NIM_ADD));
+    // Once it answers, the timer adds the icon, with the messages that show the window.
+    area->answers = true;
+    EXPECT_TRUE(PumpUntil([&] { return main.tray1().Shown(); }));
+    EXPECT_EQ(area->callbackMessage, kTrayMessage);
+
+    // Explorer restarted again: the icon is added to the new area.
+    area->calls.clear();
+    SendMessageW(main.Hwnd(), taskbarCreated, 0, 0);
+    EXPECT_TRUE(main.tray1().Shown());
+    EXPECT_EQ(area->calls, (std::vector<DWORD>{NIM_DELETE, NIM_ADD}));
+}
+
 TEST_F(MainWindow, MinimiseAndCloseHideToTheTray) {
     TfrmMain& main = Start();
-    for (WPARAM command : {SC_MINIMIZE, SC_CLOSE}) {
+    // The two buttons, and a plain WM_CLOSE from another program.
+    for (const auto& [message, command] : {std::pair<UINT, WPARAM>{WM_SYSCOMMAND, SC_MINIMIZE},
+                                           std::pair<UINT, WPARAM>{WM_SYSCOMMAND, SC_CLOSE},
+                                           std::pair<UINT, WPARAM>{WM_CLOSE, 0}}) {
         main.Show(true);
-        SendMessageW(main.Hwnd(), WM_SYSCOMMAND, command, 0);
+        main.tray1().ShowBalloon(L"", L"");
+        SendMessageW(main.Hwnd(), message, command, 0);
         EXPECT_FALSE(main.Visible());
         EXPECT_TRUE(IsWindow(main.Hwnd()));
         EXPECT_EQ(main.tray1().BalloonTitle(), L"提示");

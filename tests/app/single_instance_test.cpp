@@ -51,3 +51,23 @@ TEST(SecondInstance, RealProcessIsRefusedUnlessRestartedByTheUpdater) {
 }
 
 } // namespace
+
+namespace {
+
+// A name that cannot be made into the mutex (here an event holds it; on Windows an elevated first instance's
+// mutex refuses a user's access the same way) counts as another instance running.
+TEST(SecondInstance, AMutexThatCannotBeMadeMeansAnotherInstanceRuns) {
+    const HANDLE squatter = CreateEventW(nullptr, FALSE, FALSE, L"Tarvik");
+    ASSERT_NE(squatter, nullptr);
+    {
+        app::SingleInstance instance;
+        EXPECT_FALSE(instance.Claim());
+        EXPECT_FALSE(instance.Claim()) << "asked again, the answer stays";
+    }
+    CloseHandle(squatter);
+    app::SingleInstance instance;
+    EXPECT_TRUE(instance.Claim());
+    EXPECT_TRUE(instance.Claim());
+}
+
+} // namespace

@@ -101,7 +101,8 @@ public:
 
 private:
     static bool EqualsIgnoringCase(const std::wstring& a, const std::wstring& b) {
-        return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+        // File names compare as the file system does: lstrcmpiW exists on Windows XP (CompareStringOrdinal does not).
+        return lstrcmpiW(a.c_str(), b.c_str()) == 0;
     }
     std::set<std::wstring> before_;
 };

@@ -41,6 +41,27 @@ TEST(WaitForServiceState, EndsOnTheTarget) {
     EXPECT_EQ(service.slept, 600u);
 }
 
+// A settled state other than the target ends the wait at once: a service that fails while starting stops.
+TEST(WaitForServiceState, ASettledStateOtherThanTheTargetEndsTheWait) {
+    constexpr std::uint32_t kStopPending = 3;
+    const struct {
+        std::uint32_t target;
+        ServiceProgress first;
+        std::uint32_t settled;
+    } cases[] = {
+        {kStateCodeRunning, {kStartPending, 0, 200}, kStateCodeStopped},
+        {kStateCodeStopped, {kStopPending, 0, 200}, kStateCodeRunning},
+        {kStateCodeRunning, {kStartPending, 0, 200}, kStateCodePaused},
+    };
+    for (const auto& test : cases) {
+        ScriptedService service;
+        service.answers = {ServiceProgress{test.first.state, 1, 200}, ServiceProgress{test.settled, 0, 0}};
+        EXPECT_FALSE(service.Wait(test.target, test.first)) << test.settled;
+        EXPECT_EQ(service.queries, 2) << test.settled;
+        EXPECT_EQ(service.slept, 400u) << test.settled;
+    }
+}
+
 TEST(WaitForServiceState, AlreadyThereNeedsNoQuery) {
     ScriptedService service;
     EXPECT_TRUE(service.Wait(kStateCodeStopped, {kStateCodeStopped, 0, 0}));

@@ -110,7 +110,7 @@ protected:
         CoInitialize(nullptr);
         registry_.KeepKey(HKEY_LOCAL_MACHINE, kUninstallKey);
         registry_.Keep(HKEY_LOCAL_MACHINE, kRunKey, kRunValue);
-        RegDeleteTreeW(HKEY_LOCAL_MACHINE, kUninstallKey);
+        DeleteKeyTree(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", L"Tarvik");
         names_ = ShippedNames();
         ASSERT_FALSE(names_.empty()) << "no list of shipped files";
     }

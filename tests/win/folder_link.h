@@ -1,6 +1,8 @@
 // Links to folders for the Windows tests: made and removed without touching what they point to.
 #pragma once
 
+#include "common/win/system_function.h"
+
 #include <windows.h>
 
 #include <functional>
@@ -47,10 +49,15 @@ inline bool RunUnix(const wchar_t* program, const std::string& commandLine, cons
     return done();
 }
 
-// A link at `link` to the folder `target`. Windows makes it with CreateSymbolicLink; Wine 8 only pretends
-// to, so there the link is a symbolic link of the Unix file system, which Wine shows as a reparse point.
+// A link at `link` to the folder `target`. Windows makes it with CreateSymbolicLink (Vista on, so found at
+// run time); Wine 8 only pretends to, so there the link is a symbolic link of the Unix file system, which Wine
+// shows as a reparse point.
 inline bool MakeFolderLink(const std::wstring& link, const std::wstring& target) {
-    if (CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY) && IsLink(link))
+    using CreateSymbolicLinkFn = BOOLEAN WINAPI(LPCWSTR, LPCWSTR, DWORD);
+    constexpr DWORD kSymbolicLinkFlagDirectory = 0x1;
+    const auto createSymbolicLink = SystemFunction<CreateSymbolicLinkFn>(L"kernel32.dll", "CreateSymbolicLinkW");
+    if (createSymbolicLink != nullptr && createSymbolicLink(link.c_str(), target.c_str(), kSymbolicLinkFlagDirectory) &&
+        IsLink(link))
         return true;
     const std::string from = UnixPathOf(link);
     const std::string to = UnixPathOf(target);

@@ -72,6 +72,9 @@ TEST(SnapshotProcesses, ListsNameAndParentAndModulesOnlyWhenAsked) {
     });
     EXPECT_TRUE(hasKernel);
     EXPECT_TRUE(SnapshotModules(0xFFFFFFF0).empty());
+    // PID 0 would give this test's own modules (a snapshot of "the calling process"), never the idle one's.
+    EXPECT_TRUE(SnapshotModules(0).empty());
+    EXPECT_FALSE(SnapshotModules(GetCurrentProcessId()).empty());
 }
 
 TEST(FindProcessByName, MatchesTheFileNameWithoutCase) {

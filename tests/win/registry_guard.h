@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <shlwapi.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,7 +45,7 @@ public:
     // Keeps the key, then deletes it with everything below it.
     void RemoveKey(HKEY root, const std::wstring& key) {
         KeepKey(root, key);
-        RegDeleteTreeW(root, key.c_str());
+        SHDeleteKeyW(root, key.c_str());
         RegDeleteKeyW(root, key.c_str());
     }
 
@@ -166,7 +168,7 @@ private:
     }
 
     static void DeleteCreated(const Saved& saved) {
-        RegDeleteTreeW(saved.root, saved.createdTop.c_str());
+        SHDeleteKeyW(saved.root, saved.createdTop.c_str());
         RegDeleteKeyW(saved.root, saved.createdTop.c_str());
     }
 
@@ -217,7 +219,7 @@ private:
     }
 
     static void RestoreTree(const Saved& saved) {
-        RegDeleteTreeW(saved.root, saved.key.c_str());
+        SHDeleteKeyW(saved.root, saved.key.c_str());
         RegDeleteKeyW(saved.root, saved.key.c_str());
         if (!saved.keyExisted) {
             DeleteCreated(saved);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <shlwapi.h>
+
 #include <algorithm>
 
 using namespace tarvik;
@@ -12,13 +14,13 @@ constexpr wchar_t kTestKey[] = L"Software\\Tarvik\\RegistryTest";
 
 // Removes the test's key and its parent when nothing else lives there.
 void RemoveTestKey() {
-    RegDeleteTreeW(HKEY_CURRENT_USER, kTestKey);
+    SHDeleteKeyW(HKEY_CURRENT_USER, kTestKey);
     RegDeleteKeyW(HKEY_CURRENT_USER, kTestKey);
     RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Tarvik");
 }
 
 TEST(RegKey, WritesReadsAndDeletesValues) {
-    RegDeleteTreeW(HKEY_CURRENT_USER, kTestKey);
+    SHDeleteKeyW(HKEY_CURRENT_USER, kTestKey);
     EXPECT_FALSE(RegKey::Open(HKEY_CURRENT_USER, kTestKey));
     {
         RegKey key = RegKey::Create(HKEY_CURRENT_USER, kTestKey);
@@ -45,7 +47,7 @@ TEST(RegKey, WritesReadsAndDeletesValues) {
 }
 
 TEST(RegKey, NumbersAndSubKeyNames) {
-    RegDeleteTreeW(HKEY_CURRENT_USER, kTestKey);
+    SHDeleteKeyW(HKEY_CURRENT_USER, kTestKey);
     RegKey key = RegKey::Create(HKEY_CURRENT_USER, kTestKey);
     ASSERT_TRUE(key);
     EXPECT_TRUE(key.WriteNumber(L"number", 0xFFFFFFFEu));

@@ -28,8 +28,14 @@ bool IsDirectory(const std::wstring& path) {
 }
 
 std::int32_t FileSizeOf(const std::wstring& path) {
-    if (!PathExists(path))
-        return 0;
+    // Only a file that is not there is 0; one whose attributes cannot be read (access denied, in use) is -1.
+    if (AttributesOf(path) == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME ||
+                       error == ERROR_INVALID_DRIVE || error == ERROR_BAD_NETPATH || error == ERROR_BAD_NET_NAME
+                   ? 0
+                   : -1;
+    }
     const KernelHandle file(
         CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)

@@ -3,6 +3,7 @@
 #include "common/file_names.h"
 #include "common/win/files.h"
 #include "common/win/handle.h"
+#include "common/win/system_function.h"
 
 #include <windows.h>
 
@@ -36,10 +37,9 @@ struct NativeFiles {
     static const NativeFiles& Get() {
         static const NativeFiles files = [] {
             NativeFiles found;
-            const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-            if (ntdll == nullptr)
-                return found;
-            auto proc = [ntdll](const char* name) { return reinterpret_cast<void*>(GetProcAddress(ntdll, name)); };
+            auto proc = [](const char* name) {
+                return reinterpret_cast<void*>(FindSystemFunction(L"ntdll.dll", name));
+            };
             found.create = reinterpret_cast<NtCreateFileFn>(proc("NtCreateFile"));
             found.query = reinterpret_cast<NtQueryInformationFileFn>(proc("NtQueryInformationFile"));
             found.set = reinterpret_cast<NtSetInformationFileFn>(proc("NtSetInformationFile"));

@@ -3,9 +3,8 @@
 #include "common/ascii_text.h"
 #include "common/win/handle.h"
 
-// The psapi.dll entry points, which Windows XP has: with the Windows 7 API level the header would name
-// their kernel32 copies ("K32..."), which XP lacks, and the program would not load there.
-#define PSAPI_VERSION 1
+// PSAPI_VERSION 1 (set for every Windows target): the psapi.dll entry points, which Windows XP has, not their
+// kernel32 copies ("K32...") of Windows 7.
 #include <psapi.h>
 #include <tlhelp32.h>
 
@@ -19,6 +18,8 @@ constexpr DWORD kModuleSnapshotKinds =
     sizeof(void*) == 8 ? (TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32) : TH32CS_SNAPMODULE;
 // The system may refuse a module snapshot while the process is still loading; it asks for another try.
 constexpr int kModuleSnapshotTries = 3;
+constexpr DWORD kSystemProcessId = 4;
+constexpr DWORD kSystemProcessIdWindows2000 = 8;
 
 // Calls `each` with every entry of one process snapshot, in snapshot order.
 template <typename Each>
@@ -55,6 +56,10 @@ std::vector<ProcessEntry> SnapshotProcessesWithModules() { return Snapshot(true)
 
 std::vector<ModuleEntry> SnapshotModules(DWORD pid) {
     std::vector<ModuleEntry> modules;
+    // A module snapshot of PID 0 lists the calling process (Tarvik's own modules would pass for the idle
+    // process's); the System process has no user-mode modules (PID 4, 8 on Windows 2000).
+    if (pid == 0 || pid == kSystemProcessId || pid == kSystemProcessIdWindows2000)
+        return modules;
     KernelHandle snapshot;
     for (int attempt = 0; attempt < kModuleSnapshotTries && !snapshot; ++attempt) {
         snapshot.Reset(CreateToolhelp32Snapshot(kModuleSnapshotKinds, pid));

@@ -1,5 +1,6 @@
 #include "tools/network/TFrmJinCheng.h"
 
+#include "common/absolute_path.h"
 #include "common/win/folders.h"
 #include "common/win/link_safe_delete.h"
 #include "common/win/processes.h"

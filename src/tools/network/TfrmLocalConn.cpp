@@ -9,6 +9,7 @@
 #include "tools/network/process_rules.h"
 #include "tools/tool_classes.h"
 #include "ui/message_box.h"
+#include "ui/vista_list_group.h"
 
 namespace tarvik::network {
 namespace {
@@ -46,6 +47,9 @@ void TfrmLocalConn::BuildControls() {
     lv1_.AddColumn(L"PID", 50);
 
     lv1_.SetImageList(il1_.Handle(), LVSIL_SMALL);
+    // Each group's title is its process's icon, where the control shows title images at all.
+    if (lv1_.TakesVistaGroups())
+        lv1_.SetImageList(il1_.Handle(), ui::kGroupHeaderImageList);
 
     pm1_.Add(NEnd, L"结束进程", [this] { NEndClick(); });
     pm1_.AddSeparator();
@@ -81,8 +85,7 @@ void TfrmLocalConn::FormResize(int width, int height) {
 }
 
 void TfrmLocalConn::listport() {
-    grouped_.Clear();
-    ListView_RemoveAllGroups(lv1_.Hwnd());
+    grouped_.RemoveGroups();
     il1_.Clear();
     groupPids_.clear();
     rows_.clear();
@@ -111,8 +114,10 @@ int TfrmLocalConn::GetGroup(DWORD pid, const std::wstring& pname, const std::wst
     il1_.Add(path.empty() ? nullptr : GetShellIcon(path, true));
     const int group = static_cast<int>(groupPids_.size());
     groupPids_.push_back(pid);
-    grouped_.AddGroup(group, pname.empty() && pid == 0 ? std::wstring(kIdleProcessName) : pname);
-    // Group numbers and icon indices are handed out together, so a group's number is its icon's index.
+    // Group numbers and icon indices are handed out together, so a group's number is its icon's index. The
+    // footer names the PID, which tells apart two processes of one name.
+    grouped_.AddGroup(group, pname.empty() && pid == 0 ? std::wstring(kIdleProcessName) : pname,
+                      {std::to_wstring(pid), group});
     return group;
 }
 

@@ -15,8 +15,10 @@ struct ConnectionSource {
     // Each returns the table, sorted, or nothing when it cannot be read.
     std::function<std::optional<std::vector<TcpTableRow>>()> readTcp;
     std::function<std::optional<std::vector<UdpTableRow>>()> readUdp;
-    // The extended tables of iphlpapi.dll.
+    // The tables of iphlpapi.dll with their owners, through whichever calls this Windows has.
     static ConnectionSource System();
+    // As Windows XP before Service Pack 2 reads them (and, lacking those calls too, without owners).
+    static ConnectionSource WithoutExtendedTables();
 };
 
 enum class ConnectionResult { Ok, TcpFailed, UdpFailed };

@@ -2,6 +2,7 @@
 
 #include "common/win/registry.h"
 #include "common/win/folders.h"
+#include "common/win/system_function.h"
 #include "tools/patches/patch_registry.h"
 
 #include <windows.h>
@@ -20,12 +21,8 @@ constexpr REGSAM kReadAccess = KEY_READ | kPatchRegistryView;
 bool IsWin64() {
     if constexpr (sizeof(void*) == 8)
         return true;
-    using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, PBOOL);
-    HMODULE kernel = GetModuleHandleW(L"kernel32");
-    const auto isWow64Process =
-        kernel == nullptr
-            ? nullptr
-            : reinterpret_cast<IsWow64ProcessFn>(reinterpret_cast<void*>(GetProcAddress(kernel, "IsWow64Process")));
+    // Windows XP before Service Pack 2 has no IsWow64Process: a 32-bit program there runs on 32-bit Windows.
+    const auto isWow64Process = SystemFunction<decltype(IsWow64Process)>(L"kernel32.dll", "IsWow64Process");
     BOOL wow64 = FALSE;
     return isWow64Process != nullptr && isWow64Process(GetCurrentProcess(), &wow64) && wow64;
 }

@@ -2,6 +2,7 @@
 // files in the system's folders, all removed again when the test ends.
 #pragma once
 
+#include "common/win/registry.h"
 #include "temp_dir.h"
 #include "tools/drivers/driver_backup.h"
 
@@ -119,8 +120,7 @@ protected:
     void TearDown() override { RemoveClasses(); }
     static void RemoveClasses() {
         for (const auto& name : {kClassA, kClassB, kClassEmpty}) {
-            RegDeleteTreeW(HKEY_LOCAL_MACHINE, (kClassPath + name).c_str());
-            RegDeleteKeyW(HKEY_LOCAL_MACHINE, (kClassPath + name).c_str());
+            DeleteKeyTree(HKEY_LOCAL_MACHINE, kClassPath.substr(0, kClassPath.size() - 1), name);
         }
     }
 

@@ -9,7 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <winsock2.h>
+
+#include <iphlpapi.h>
+
+#include <algorithm>
+#include <utility>
+
 #include <memory>
+#include <stdexcept>
 
 using namespace tarvik;
 using namespace tarvik::network;
@@ -123,6 +131,13 @@ TEST_F(ConnectionWindow, GroupsEndpointsByProcessWithStatesAndLocations) {
     EXPECT_EQ(window.groups().GroupOf(unknown), window.groups().GroupOf(udp));
     EXPECT_EQ(window.groups().Header(window.groups().GroupOf(idle)), L"系统空闲进程");
     EXPECT_EQ(ImageList_GetImageCount(window.il1()), 3);
+    // Each group's footer is its PID and its title image its own icon (shown where the control can).
+    const std::pair<int, DWORD> rowPids[] = {{listening, sleeper.Pid()}, {unknown, self}, {idle, 0}};
+    for (const auto& [row, pid] : rowPids) {
+        const int group = window.groups().GroupOf(row);
+        EXPECT_EQ(window.groups().Look(group).footer, std::to_wstring(pid));
+        EXPECT_EQ(window.groups().Look(group).titleImage, group);
+    }
     if (!window.groups().UsesGroupView()) { // the group is shown as a column of its own
         EXPECT_EQ(list.Text(listening, 0), L"tarvik_sleeper.exe");
         EXPECT_EQ(list.ColumnCaption(0), L"所属进程");
@@ -169,6 +184,9 @@ TEST_F(ConnectionWindow, EndingAProcessRemovesItsGroupAndKeepsTheOtherIcons) {
     ASSERT_EQ(row, 0);
     EXPECT_EQ(window.groups().GroupOf(row), 0);
     EXPECT_EQ(window.groups().Header(0), L"tarvik_sleeper2.exe");
+    EXPECT_EQ(window.groups().Look(0).footer, std::to_wstring(second.Pid()));
+    EXPECT_EQ(window.groups().Look(0).titleImage, 0);
+    EXPECT_THROW(window.groups().Look(1), std::out_of_range) << "the ended process's group is gone";
     EXPECT_EQ(ImageList_GetImageCount(window.il1()), 1);
     LVITEMW item{};
     item.mask = LVIF_IMAGE;
@@ -230,11 +248,37 @@ TEST_F(ConnectionWindow, TablesThatCannotBeReadLeaveTheListEmpty) {
     }
 }
 
-TEST(ConnectionTable, TheSystemTablesReadUnderWine) {
-    std::vector<TConnData> connections;
-    EXPECT_EQ(GetConnections(ConnectionSource::System(), connections), ConnectionResult::Ok);
-    for (const TConnData& connection : connections)
-        EXPECT_TRUE(connection.protol == L"TCP" || connection.protol == L"UDP");
+// Both ways of reading the tables (Windows XP SP2 and later, Windows XP before it) see a socket listening on
+// the loopback address.
+TEST(ConnectionTable, TheSystemTablesReadUnderWineEitherWay) {
+    WSADATA data;
+    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+    const SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    ASSERT_NE(listener, INVALID_SOCKET);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    int length = sizeof(address);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+    for (const auto& [name, source] : {std::pair{"extended", ConnectionSource::System()},
+                                       std::pair{"without extended", ConnectionSource::WithoutExtendedTables()}}) {
+        SCOPED_TRACE(name);
+        const auto tcp = source.readTcp();
+        ASSERT_TRUE(tcp.has_value());
+        EXPECT_TRUE(std::any_of(tcp->begin(), tcp->end(), [&](const TcpTableRow& row) {
+            return row.state == MIB_TCP_STATE_LISTEN && row.localAddr == address.sin_addr.s_addr &&
+                   static_cast<std::uint16_t>(row.localPort) == address.sin_port;
+        }));
+        EXPECT_TRUE(source.readUdp().has_value());
+        std::vector<TConnData> connections;
+        EXPECT_EQ(GetConnections(source, connections), ConnectionResult::Ok);
+        EXPECT_FALSE(connections.empty());
+    }
+    closesocket(listener);
+    WSACleanup();
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <shlwapi.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -49,7 +51,7 @@ public:
         HKEY parent = nullptr;
         if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, parent_.c_str(), 0, KEY_ALL_ACCESS | kPatchRegistryView, &parent) ==
             ERROR_SUCCESS) {
-            RegDeleteTreeW(parent, name_.c_str());
+            SHDeleteKeyW(parent, name_.c_str());
             RegCloseKey(parent);
         }
     }
@@ -79,7 +81,7 @@ inline void DeleteMachineKey(const std::wstring& parent, const std::wstring& nam
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, parent.c_str(), 0, KEY_ALL_ACCESS | kPatchRegistryView, &key) ==
         ERROR_SUCCESS) {
-        RegDeleteTreeW(key, name.c_str());
+        SHDeleteKeyW(key, name.c_str());
         RegCloseKey(key);
     }
 }
