@@ -241,20 +241,25 @@ TEST_F(FileTracking, EveryOperationHasItsText) {
 }
 
 TEST_F(FileTracking, AnOverflowOfTheSystemsBufferShowsOneRowSayingSo) {
-    // A buffer with room for one record only: as soon as two changes wait, the system drops them and says so.
+    // A rename reports its old and its new name at the same moment. With names of 25 characters one record
+    // takes 62 bytes, so the two cannot share a 64-byte buffer however quickly the watcher reads: the system
+    // drops them and says so. (A burst of separate changes overflows only when the watcher falls behind.)
     mon().FileSystemWatcher1().SetBufferSize(64);
+    const std::wstring first = In(L"renamed-back-and-forth-01");
+    const std::wstring second = In(L"renamed-back-and-forth-02");
+    Touch(first);
     WatchFolder(dir.Path());
-    for (int i = 0; i < 300; ++i)
-        Touch(In(L"burst-file-" + std::to_wstring(i)));
-    int checked = 0; // rows already looked at: only the new ones are read each time
+    ASSERT_TRUE(MoveFileW(first.c_str(), second.c_str()));
+    ASSERT_TRUE(MoveFileW(second.c_str(), first.c_str()));
     const auto lostRowShown = [&] {
         auto& list = mon().lvFiles();
-        for (; checked < list.Count(); ++checked)
-            if (list.Text(checked, kOperationColumn) == kLostOperationText)
-                return list.Text(checked, kFile1Column) == kLostChangesText;
+        for (int row = 0; row < list.Count(); ++row)
+            if (list.Text(row, kOperationColumn) == kLostOperationText)
+                return list.Text(row, kFile1Column) == kLostChangesText;
         return false;
     };
     EXPECT_TRUE(test::PumpUntil(lostRowShown));
+    EXPECT_FALSE(HasRow({L"命名", first, second})) << "a rename the buffer could not hold is not shown";
 }
 
 // The route tab. Echo requests go to 127.0.0.1 only; every other route is an injected echo.
