@@ -9,15 +9,24 @@ namespace tarvik::test {
 
 class Sleeper {
 public:
-    // Copies the fixture to `path` and starts it.
+    // Copies the fixture to `path`, starts it and waits until it has started: a process that is still being
+    // loaded has no module list yet, so a tool reading its path would find none.
     explicit Sleeper(const std::wstring& path) : path_(path) {
         CopyFileW(TARVIK_SLEEPER_EXE, path.c_str(), FALSE);
+        static LONG started = 0;
+        const std::wstring readyName = L"Tarvik.Test.SleeperReady." + std::to_wstring(GetCurrentProcessId()) + L"." +
+                                       std::to_wstring(InterlockedIncrement(&started));
+        const HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, readyName.c_str());
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
-        std::wstring command = L"\"" + path + L"\"";
+        std::wstring command = L"\"" + path + L"\" " + readyName;
         if (CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                           &startup, &info_))
+                           &startup, &info_)) {
             CloseHandle(info_.hThread);
+            const HANDLE either[] = {ready, info_.hProcess};
+            WaitForMultipleObjects(2, either, FALSE, 10000);
+        }
+        CloseHandle(ready);
     }
     ~Sleeper() {
         if (info_.hProcess != nullptr) {
