@@ -3,7 +3,8 @@
 ; where files.nsh, made from packaging/files.txt, installs and deletes the shipped files.
 ;
 ; Silent use: "setup.exe /S [/D=<folder>]" installs; "uninstall.exe /S" removes the program and keeps the
-; user's tasks.xml and games.xml, "uninstall.exe /S /DELETEUSERDATA" removes those as well.
+; user's tasks.xml and games.xml, "uninstall.exe /S /DELETEUSERDATA" removes those as well. While Tarvik runs,
+; a silent install ends with exit code 2 and a silent uninstall removes nothing.
 
 !ifndef VERSION
   !error "VERSION is not defined"
@@ -82,10 +83,24 @@ VIAddVersionKey /LANG=2052 "OriginalFilename" "tarvik-${VERSION}-setup.exe"
 
 !insertmacro MUI_LANGUAGE "SimpChinese"
 
+; A running Tarvik holds its files: installing over it or removing it would leave a mix of old and new files or
+; a folder that cannot go. Its single-instance mutex "Tarvik" says whether it runs; the user is asked to quit
+; it, and a silent run gives up at once (exit code 2).
+!macro TARVIK_WAIT_UNTIL_NOT_RUNNING
+  ${Do}
+    System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "Tarvik") p .r0'
+    ${IfThen} $0 = 0 ${|} ${ExitDo} ${|}
+    System::Call 'kernel32::CloseHandle(p r0)'
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Tarvik 正在运行。请先退出 Tarvik，然后点击“重试”。" /SD IDCANCEL IDRETRY +2
+    Abort
+  ${Loop}
+!macroend
+
 Function .onInit
   !if "${ARCH}" == "amd64"
     SetRegView 64
   !endif
+  !insertmacro TARVIK_WAIT_UNTIL_NOT_RUNNING
 FunctionEnd
 
 Section "Tarvik" SecProgram
@@ -154,6 +169,7 @@ Function un.onInit
   !if "${ARCH}" == "amd64"
     SetRegView 64
   !endif
+  !insertmacro TARVIK_WAIT_UNTIL_NOT_RUNNING
   ; The user's own files go only when asked: ticked on the components page, or /DELETEUSERDATA when silent.
   ${GetParameters} $0
   ClearErrors

@@ -27,8 +27,7 @@ LRESULT BevelPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(Hwnd(), nullptr, TRUE);
         break;
     case WM_CTLCOLORSTATIC:
-        SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
-        return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+        return WhiteChildBackground(wParam);
     default:
         break;
     }

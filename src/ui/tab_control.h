@@ -27,8 +27,7 @@ protected:
         switch (message) {
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
-            SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
-            return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+            return WhiteChildBackground(wParam);
         default:
             return DefaultHandling(message, wParam, lParam);
         }

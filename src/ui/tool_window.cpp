@@ -51,9 +51,7 @@ LRESULT ToolWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             FormClose();
         return 0;
     case WM_CTLCOLORSTATIC:
-        // Labels on the white tool windows are white too.
-        SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
-        return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+        return WhiteChildBackground(wParam);
     default:
         break;
     }

@@ -55,6 +55,11 @@ protected:
                    HWND parent, HBRUSH background = nullptr, HICON icon = nullptr);
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT DefaultHandling(UINT message, WPARAM wParam, LPARAM lParam);
+    // The answer to WM_CTLCOLORSTATIC (or WM_CTLCOLORBTN) from a white window: its labels are white too.
+    static LRESULT WhiteChildBackground(WPARAM dc) {
+        SetBkColor(reinterpret_cast<HDC>(dc), RGB(255, 255, 255));
+        return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+    }
     // Called when the window has just been destroyed (its HWND is gone).
     virtual void Destroyed() {}
 

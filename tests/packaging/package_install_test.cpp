@@ -1,7 +1,8 @@
 // This build's installer under Wine, as a user's machine meets it: a silent install into a test folder (a path
 // with a blank and Chinese letters) gives every shipped file, the Start-menu shortcut and the Uninstall entry;
-// the installed tarvik.exe comes up with its main window; a silent uninstall removes what was installed and
-// the auto-start value but keeps the user's tasks.xml and games.xml, unless asked to remove them too.
+// the installed tarvik.exe comes up with its main window, and while it runs neither a second install nor the
+// uninstaller goes ahead; a silent uninstall removes what was installed and the auto-start value but keeps the
+// user's tasks.xml and games.xml, unless asked to remove them too.
 #include "app/TfrmMain.h"
 #include "app/app_texts.h"
 #include "common/win/processes.h"
@@ -117,7 +118,8 @@ protected:
     void TearDown() override { CoUninitialize(); }
 
     // /D= must come last and unquoted, blanks and all.
-    void Install() { ASSERT_EQ(RunToEnd(L"\"" + std::wstring(TARVIK_PACKAGE_INSTALLER) + L"\" /S /D=" + dir_), 0u); }
+    DWORD RunInstaller() { return RunToEnd(L"\"" + std::wstring(TARVIK_PACKAGE_INSTALLER) + L"\" /S /D=" + dir_); }
+    void Install() { ASSERT_EQ(RunInstaller(), 0u); }
 
     // The uninstaller copies itself to the temporary folder (as "Un.exe" since NSIS 3) and lets the copy work,
     // so its own process ends at once: the work is over when the copy has ended.
@@ -174,6 +176,12 @@ TEST_F(PackageInstall, SilentInstallStartAndUninstallKeepingTheUsersFiles) {
             window = test::TopLevelWindowOf(process.dwProcessId, L"TfrmMain");
             return window && IsWindowVisible(window);
         })) << "the installed tarvik.exe shows no main window";
+        // While it runs, its files are neither replaced nor removed.
+        EXPECT_EQ(RunInstaller(), 2u) << "a silent install over the running program went ahead";
+        Uninstall(L"");
+        EXPECT_TRUE(test::Exists(Installed(L"tarvik.exe")));
+        EXPECT_TRUE(test::Exists(Installed(L"uninstall.exe")));
+        EXPECT_TRUE(UninstallEntryExists()) << "the uninstaller went ahead while the program ran";
         if (window)
             PostMessageW(window, WM_COMMAND, app::N1, 0);
         if (WaitForSingleObject(process.hProcess, 20'000) != WAIT_OBJECT_0)
