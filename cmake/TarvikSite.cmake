@@ -1,4 +1,4 @@
-# The maker's web site, staged into <build>/site for the local server (scripts/serve-site.sh): the files of
+# The maker's web site, staged into <build>/site for the local server (scripts/serve_site.py): the files of
 # site/ as they are, and beside each update list its signature made with TARVIK_SIGNING_UPDATE_KEY.
 set(TARVIK_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 file(GLOB_RECURSE site_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/site/*)

@@ -63,8 +63,6 @@ TEST(UpdatePlan, ListUrlAndNewerBuild) {
     EXPECT_FALSE(IsNewerBuild(2004));
     EXPECT_FALSE(IsNewerBuild(2005));
     EXPECT_TRUE(IsNewerBuild(2006));
-    EXPECT_EQ(RestartCommandLine(L"C:\\Program Files\\Tarvik\\tarvik.exe"),
-              L"\"C:\\Program Files\\Tarvik\\tarvik.exe\" -update");
 }
 
 TEST(UpdatePlan, NoNewerBuildOrNoValidSignatureOffersNothing) {

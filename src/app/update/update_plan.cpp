@@ -108,8 +108,4 @@ UpdateEnd RunUpdate(const UpdatePlan& plan, const UpdateSteps& steps) {
     return UpdateEnd::Finished;
 }
 
-std::wstring RestartCommandLine(const std::wstring& executablePath) {
-    return L"\"" + executablePath + L"\" -update";
-}
-
 } // namespace tarvik::app::update

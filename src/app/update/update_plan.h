@@ -80,7 +80,4 @@ enum class UpdateEnd {
 // goes on with the next file; a refused name is logged and passed over; a failed write stops the run.
 UpdateEnd RunUpdate(const UpdatePlan& plan, const UpdateSteps& steps);
 
-// The restart after an update: the executable's full path in double quotes, a blank and "-update".
-std::wstring RestartCommandLine(const std::wstring& executablePath);
-
 } // namespace tarvik::app::update
