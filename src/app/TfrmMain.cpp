@@ -219,7 +219,10 @@ void TfrmMain::FormCreate() {
     if (startedAtLogon)
         tray1_.ShowBalloon(L"Tarvik", BootTimeText(environment_.millisecondsSinceBoot()));
 
-    if ((args_.empty() || args_[0] != L"-update") && !instance_.Claim()) {
+    // Restarted by the updater, the old instance may not have let go yet: it runs all the same, and holds the
+    // mutex once the old one has, so a later start and the installer still see Tarvik running.
+    const bool restartedByUpdate = !args_.empty() && args_[0] == L"-update";
+    if (!instance_.Claim() && !restartedByUpdate) {
         tray1_.ShowBalloon(L"Tarvik", L"Tarvik运行中");
         environment_.wait(kSecondInstanceWait);
         environment_.terminate();

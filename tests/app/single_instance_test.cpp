@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 using namespace tarvik;
 using tarvik::test::PumpUntil;
 using tarvik::test::Recorded;
@@ -27,8 +31,9 @@ HWND MainWindowOf(DWORD processId) {
 TEST(SecondInstance, RealProcessIsRefusedUnlessRestartedByTheUpdater) {
     test::RunValueGuard runGuard; // every launch writes the auto-start value
     Recorded recorded;
-    app::TfrmMain first({}, recorded.Environment());
-    ASSERT_TRUE(first.Started());
+    std::optional<app::TfrmMain> first;
+    first.emplace(std::vector<std::wstring>{}, recorded.Environment());
+    ASSERT_TRUE(first->Started());
 
     // A second ordinary launch ends by itself, after its balloon, without a window of its own.
     PROCESS_INFORMATION refused = Launch(L"");
@@ -44,6 +49,12 @@ TEST(SecondInstance, RealProcessIsRefusedUnlessRestartedByTheUpdater) {
     HWND window = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (window = MainWindowOf(updated.dwProcessId)) != nullptr; }));
     EXPECT_EQ(WaitForSingleObject(updated.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    // Once the instance it replaced has gone, it is the one that holds the mutex.
+    first.reset();
+    const HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, L"Tarvik");
+    EXPECT_NE(mutex, nullptr) << "the restarted instance does not count as running";
+    if (mutex != nullptr)
+        CloseHandle(mutex);
     PostMessageW(window, WM_COMMAND, app::N1, 0);
     EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(updated.hProcess, 0) == WAIT_OBJECT_0; }));
     CloseHandle(updated.hProcess);
