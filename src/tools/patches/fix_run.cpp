@@ -2,6 +2,8 @@
 
 #include "common/ansi.h"
 #include "common/win/authenticode.h"
+#include "common/win/files.h"
+#include "common/win/handle.h"
 #include "tools/patches/fix_download.h"
 #include "tools/patches/fix_run_rules.h"
 #include "tools/patches/installed_patches.h"
@@ -15,34 +17,14 @@ namespace {
 
 // The installer opened for reading with no one else allowed to write, rename or delete it: what was
 // verified is what runs.
-class HeldFile {
-public:
-    explicit HeldFile(const std::wstring& path)
-        : handle_(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-    ~HeldFile() { Release(); }
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-    explicit operator bool() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Handle() const { return handle_; }
-    void Release() {
-        if (handle_ != INVALID_HANDLE_VALUE)
-            CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE handle_;
-};
+KernelHandle HoldForReading(const std::wstring& path) {
+    return KernelHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+}
 
 void DeleteInstaller(const std::wstring& path) {
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
-}
-
-bool IsFile(const std::wstring& path) {
-    std::error_code ignored;
-    return std::filesystem::is_regular_file(path, ignored);
 }
 
 } // namespace
@@ -82,10 +64,10 @@ bool TThreadFix::FixOne(TFixRow& ptd, const std::atomic<bool>& stop) {
     }
 
     // An empty body left no file: the installation below fails to start, as a missing file does.
-    HeldFile held(installer);
+    KernelHandle held = HoldForReading(installer);
     if (IsFile(installer)) {
-        if (!held || !IsSignedBy(VerifyAuthenticode(installer, held.Handle()), kMicrosoftSigner)) {
-            held.Release();
+        if (!held || !IsSignedBy(VerifyAuthenticode(installer, held.Get()), kMicrosoftSigner)) {
+            held.Close();
             DeleteInstaller(installer);
             SetStatus(ptd, kStatusBadSignature);
             return true;
@@ -94,7 +76,7 @@ bool TThreadFix::FixOne(TFixRow& ptd, const std::atomic<bool>& stop) {
     SetStatus(ptd, kStatusInstalling);
     const InstallResult installed =
         InstallFix(installer, AnsiToWide(ptd.head.runpar), options_.owner, options_.installerTimeLimit, &stop);
-    held.Release();
+    held.Close();
     if (installed.abandoned)
         return false;
     if (installed.Succeeded()) {

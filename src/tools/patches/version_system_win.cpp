@@ -1,7 +1,8 @@
 #include "tools/patches/version_system_win.h"
 
-#include "common/win/registry.h"
+#include "common/win/files.h"
 #include "common/win/folders.h"
+#include "common/win/registry.h"
 #include "common/win/system_function.h"
 #include "tools/patches/patch_registry.h"
 
@@ -79,8 +80,7 @@ std::optional<std::wstring> WinVersionSystem::ReadMachineString(const std::wstri
 }
 
 bool WinVersionSystem::FileExists(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    return IsFile(path);
 }
 
 std::optional<VersionQuad> WinVersionSystem::FileVersion(const std::wstring& path) {
