@@ -202,6 +202,7 @@ TEST_F(PackageInstall, SilentInstallStartAndUninstallKeepingTheUsersFiles) {
     EXPECT_FALSE(test::Exists(Shortcut()));
     EXPECT_FALSE(test::Exists(CommonProgramsFolder() + L"\\Tarvik"));
     EXPECT_FALSE(RunValue().has_value()) << "the auto-start value is still there";
+    EXPECT_FALSE(UninstallEntryExists()) << "the Uninstall entry is still there";
     EXPECT_EQ(test::ReadAll(Installed(L"tasks.xml")), "tasks");
     EXPECT_EQ(test::ReadAll(Installed(L"games.xml")), "games");
 }
