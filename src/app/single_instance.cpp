@@ -5,15 +5,12 @@ namespace {
 constexpr wchar_t kMutexName[] = L"Tarvik";
 } // namespace
 
-SingleInstance::~SingleInstance() {
-    if (mutex_ != nullptr)
-        CloseHandle(mutex_);
-}
-
 bool SingleInstance::Claim() {
-    if (mutex_ == nullptr) {
-        mutex_ = CreateMutexW(nullptr, FALSE, kMutexName);
-        claimed_ = mutex_ != nullptr && GetLastError() != ERROR_ALREADY_EXISTS;
+    if (!mutex_) {
+        const HANDLE mutex = CreateMutexW(nullptr, FALSE, kMutexName);
+        const bool heldElsewhere = GetLastError() == ERROR_ALREADY_EXISTS;
+        mutex_.Reset(mutex);
+        claimed_ = mutex_ && !heldElsewhere;
     }
     return claimed_;
 }

@@ -2,24 +2,19 @@
 // finds it taken.
 #pragma once
 
-#include <windows.h>
+#include "common/win/handle.h"
 
 namespace tarvik::app {
 
 class SingleInstance {
 public:
-    SingleInstance() = default;
-    ~SingleInstance();
-    SingleInstance(const SingleInstance&) = delete;
-    SingleInstance& operator=(const SingleInstance&) = delete;
-
     // Takes the name for this process; false when another instance holds it already, and also when the
     // mutex cannot be made at all (access denied against an elevated first instance): then another
     // instance is running, and two must never run side by side.
     bool Claim();
 
 private:
-    HANDLE mutex_ = nullptr;
+    KernelHandle mutex_;
     bool claimed_ = false;
 };
 

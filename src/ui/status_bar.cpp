@@ -1,22 +1,19 @@
 #include "ui/status_bar.h"
 
+#include "common/win/system_function.h"
+
 #include <commctrl.h>
 
 namespace tarvik::ui {
 namespace {
 
 // SetWindowTheme (uxtheme.dll, Windows XP and later), looked up so that the program still starts on
-// Windows 2000, where controls have no visual style to take away.
+// Windows 2000, where controls have no visual style to take away. The library comes from the system folder
+// only and stays loaded: the control's painting uses it for the life of the window.
 void RemoveVisualStyle(HWND control) {
-    using SetWindowThemeFn = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
-    HMODULE uxtheme = LoadLibraryW(L"uxtheme.dll");
-    if (uxtheme == nullptr)
-        return;
-    const auto setWindowTheme =
-        reinterpret_cast<SetWindowThemeFn>(reinterpret_cast<void*>(GetProcAddress(uxtheme, "SetWindowTheme")));
-    if (setWindowTheme != nullptr)
+    using SetWindowThemeFn = HRESULT WINAPI(HWND, LPCWSTR, LPCWSTR);
+    if (const auto setWindowTheme = SystemFunction<SetWindowThemeFn>(L"uxtheme.dll", "SetWindowTheme"))
         setWindowTheme(control, L" ", L" "); // names no visual style class: plain drawing
-    // The library stays loaded: the control's painting uses it for the life of the window.
 }
 
 } // namespace
